@@ -1,0 +1,30 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test bootstrap build build-asan build-fuzz clean
+
+bootstrap:
+	scripts/bootstrap
+
+build: bootstrap
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: bootstrap
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+build-fuzz: bootstrap
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+run: build
+	scripts/run-demo
+
+test: build build-asan build-fuzz
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+	ctest --preset fuzz
+
+clean:
+	rm -rf build

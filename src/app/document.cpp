@@ -1,0 +1,94 @@
+#include "app/document.h"
+
+#include <cstring>
+
+namespace q3 {
+
+void PlayerTable::ShiftOffsets(const OffsetMap& map) {
+  if (sectionOffset) sectionOffset = map(*sectionOffset);
+  for (auto& slot : slots) {
+    if (!slot.hasRecord) continue;
+    // The name field offset is relative to the record: map its absolute position.
+    const std::uint32_t start = map(slot.recordStart);
+    const std::uint32_t name = map(slot.recordStart + slot.nameFieldOffset);
+    slot.recordStart = start;
+    slot.nameFieldOffset = name - start;
+    for (auto& d : slot.designs) d.offset = map(d.offset);
+  }
+}
+
+Document::Document(Bytes bytes) : image(std::move(bytes)), registration_(image, &players) {}
+
+ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, const OpenOptions& options) {
+  (void)sink;
+  (void)progress;
+  (void)options;
+  ParseResult result;
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kHeaderTag.data(), 8) != 0) {
+    result.error = kIncompatibleFormat;
+    return result;
+  }
+  auto doc = std::make_unique<Document>(std::move(bytes));
+  try {
+    const auto view = doc->image.View();
+    auto& slots = doc->players.slots;
+    const std::size_t headerEnd = ReadHeader(view, doc->settings, slots);
+    slots[0] = NewZerathsSlot();
+    slots.push_back(GuardianSlot());
+    ReadRaces(view, headerEnd, doc->races);
+    const auto rules = doc->image.FindSection(kRulesTag);
+    if (!rules) throw CorruptSave();
+    ReadRules(view, *rules + 12, doc->settings);
+  } catch (const CorruptSave&) {
+    result.error = kCorruptSaveFile;
+    return result;
+  }
+  result.document = std::move(doc);
+  return result;
+}
+
+std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,
+                                       const OpenOptions& options) {
+  auto loaded = LoadImage(path);
+  if (!loaded.Ok()) {
+    sink.Report(loaded.error);
+    return nullptr;
+  }
+  auto parsed = ParseDocument(std::move(loaded.bytes), sink, progress, options);
+  if (!parsed.document) {
+    sink.Report(parsed.error);
+    return nullptr;
+  }
+  parsed.document->path = path;
+  return std::move(parsed.document);
+}
+
+bool RewriteForSave(Document& doc) {
+  try {
+    const std::size_t raceSection = WriteHeader(doc.image, doc.settings, doc.players.slots);
+    WriteRaces(doc.image, raceSection, doc.races);
+    const auto rules = doc.image.FindSection(kRulesTag);
+    if (!rules) return false;
+    WriteRules(doc.image, *rules + 12, doc.settings);
+    return true;
+  } catch (const CorruptSave&) {
+    return false;
+  }
+}
+
+bool SaveDocument(Document& doc, const std::string& path, MessageSink& sink, bool keepBackup) {
+  if (!RewriteForSave(doc)) {
+    sink.Report(kCorruptSaveFile);
+    return false;
+  }
+  if (!StoreImage(path, doc.image.Data(), keepBackup)) {
+    sink.Report(kUnableToWriteFile);
+    return false;
+  }
+  doc.path = path;
+  doc.edited = false;
+  sink.Report(kFileSaved);
+  return true;
+}
+
+}  // namespace q3

@@ -1,0 +1,70 @@
+#pragma once
+// The open savegame: the image, the offsets remembered in it, and everything the parse read.
+// Open builds a new document and hands it over only when the whole parse succeeded, so a
+// failed open never leaves half a document behind.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+#include "save/header.h"
+#include "save/image.h"
+#include "save/player_slot.h"
+
+namespace q3 {
+
+inline constexpr std::string_view kNoFileLoaded = "Error: No file loaded";
+inline constexpr std::string_view kFileSaved = "File saved successfully";
+
+// The player slots and the player section tag, shifted with the image.
+struct PlayerTable : OffsetHolder {
+  std::optional<std::uint32_t> sectionOffset;  // "VSREYALP"
+  std::vector<PlayerSlot> slots;
+  void ShiftOffsets(const OffsetMap& map) override;
+};
+
+// Where the reference data the parse needs is found (the archive slots of the configuration).
+struct OpenOptions {
+  std::string stringsArchive;  // wStrings.qvd, or the folder of the unpacked files
+};
+
+class Document {
+ public:
+  explicit Document(Bytes bytes);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  SaveImage image;
+  GameSettings settings;
+  PlayerTable players;
+  std::vector<RaceRecord> races;
+  std::string path;
+  bool edited = false;
+
+  // N: the index of the last slot (the Guardian); slots 0..N exist.
+  int PlayerCount() const { return int(players.slots.size()) - 1; }
+
+ private:
+  OffsetRegistration registration_;
+};
+
+// Reads and parses a savegame. On failure the message goes to the sink and the result is empty.
+std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,
+                                       const OpenOptions& options = {});
+// Parses bytes already in memory (Open without the file); the error text on failure.
+struct ParseResult {
+  std::unique_ptr<Document> document;
+  std::string error;
+};
+ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, const OpenOptions& options = {});
+
+// Rewrites the header, race section and rules block and writes the image to path. Reports
+// "Unable to write file" or "File saved successfully". With keepBackup the file that was there
+// stays as path + ".bak".
+bool SaveDocument(Document& doc, const std::string& path, MessageSink& sink, bool keepBackup = false);
+// The same image work without writing a file (Save before StoreImage); false when the image
+// no longer holds the sections it rewrites ("Corrupt save file").
+bool RewriteForSave(Document& doc);
+
+}  // namespace q3

@@ -1,0 +1,140 @@
+// info, set, save: the game settings and the player slots of the header.
+#include <optional>
+
+#include "app/settings_form.h"
+#include "cli/cli.h"
+
+namespace q3::cli {
+
+namespace {
+
+nlohmann::json InfoJson(const Document& doc) {
+  const auto& s = doc.settings;
+  nlohmann::json j;
+  j["settings"] = {{"turn_length", s.turnLength},
+                   {"turn_length_unlimited", s.turnLengthUnlimited},
+                   {"combat_limit", s.combatLimit},
+                   {"combat_timer", s.combatTimer},
+                   {"difficulty", s.difficulty},
+                   {"senate_victory", s.senateVictory},
+                   {"antaran_x_victory", s.antaranXVictory}};
+  j["players"] = nlohmann::json::array();
+  for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
+    const auto& p = doc.players.slots[i];
+    j["players"].push_back({{"slot", i}, {"name", p.name}, {"race_name", p.raceName}, {"key", p.key}, {"id", p.id}});
+  }
+  j["races"] = nlohmann::json::array();
+  for (const auto& r : doc.races) {
+    j["races"].push_back({{"key", r.key},
+                          {"species", r.SpeciesIndex()},
+                          {"owner", r.OwnerId()},
+                          {"race_index", r.RaceNameIndex()},
+                          {"key_name", r.keyName}});
+  }
+  return j;
+}
+
+void PrintInfo(const Document& doc) {
+  const auto& s = doc.settings;
+  std::cout << "Turn Length: " << s.turnLength << (s.turnLengthUnlimited ? " (unlimited)" : "") << '\n';
+  std::cout << "Combat Limit: " << (s.combatLimit == -1 ? std::string("unlimited") : std::to_string(s.combatLimit))
+            << '\n';
+  std::cout << "Combat Timer: " << s.combatTimer << " s\n";
+  std::cout << "Difficulty: " << (s.difficulty < 4 ? kDifficultyNames[s.difficulty] : std::string_view("?")) << '\n';
+  std::cout << "Senate Victory: " << int(s.senateVictory) << '\n';
+  std::cout << "Antaran X Victory: " << int(s.antaranXVictory) << '\n';
+  std::cout << "\nPlayers:\n";
+  for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
+    const auto& p = doc.players.slots[i];
+    std::cout << "  " << i << "  " << p.name << "  [" << p.raceName << "]  key " << p.key << "  id " << int(p.id)
+              << '\n';
+  }
+  std::cout << "\nRaces:\n";
+  for (const auto& r : doc.races) {
+    std::cout << "  key " << r.key << "  species " << int(r.SpeciesIndex()) << "  owner " << int(r.OwnerId())
+              << "  race " << int(r.RaceNameIndex()) << "  " << r.keyName << '\n';
+  }
+}
+
+std::optional<int> DifficultyIndex(const std::string& name) {
+  for (int i = 0; i < 4; ++i)
+    if (kDifficultyNames[i] == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void AddSettingsCommands(CLI::App& app, Context& ctx) {
+  {
+    auto* cmd = app.add_subcommand("info", "Show the game settings, player slots and races");
+    struct Options {
+      std::string game;
+      bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_flag("--json", o->json, "Machine-readable output");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto doc = Open(ctx, o->game);
+      if (!doc) return kExitFailure;
+      if (o->json) PrintJson(InfoJson(*doc));
+      else PrintInfo(*doc);
+      return 0;
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("set", "Change the game settings and save");
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      std::optional<std::string> turnLength, turnUnlimited, combatLimit, combatTimer, difficulty, senate, antaran;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    AddWriteOptions(*cmd, o->target);
+    cmd->add_option("--turn-length", o->turnLength, "Turn length")->type_name("N");
+    cmd->add_option("--turn-length-unlimited", o->turnUnlimited)->check(CLI::IsMember({"0", "1"}));
+    cmd->add_option("--combat-limit", o->combatLimit, "Combat limit, or 'unlimited'")->type_name("N|unlimited");
+    cmd->add_option("--combat-timer", o->combatTimer, "Combat timer in minutes")->type_name("MINUTES");
+    cmd->add_option("--difficulty", o->difficulty)->check(CLI::IsMember({"Easy", "Medium", "Hard", "Impossible"}));
+    cmd->add_option("--senate-victory", o->senate)->check(CLI::IsMember({"0", "1"}));
+    cmd->add_option("--antaran-x-victory", o->antaran)->check(CLI::IsMember({"0", "1"}));
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "set")) return kExitUsage;
+      auto doc = Open(ctx, o->game);
+      if (!doc) return kExitFailure;
+      // Edit through the main window's controls, so the same rules apply.
+      SettingsForm form = FillForm(doc->settings);
+      if (o->turnLength) form.turnLength = *o->turnLength;
+      if (o->turnUnlimited) form.turnLengthUnlimited = *o->turnUnlimited == "1";
+      if (o->combatLimit) {
+        form.combatLimitUnlimited = *o->combatLimit == "unlimited";
+        if (!form.combatLimitUnlimited) form.combatLimit = *o->combatLimit;
+      }
+      if (o->combatTimer) form.combatTimer = *o->combatTimer;
+      if (o->difficulty) form.difficulty = *DifficultyIndex(*o->difficulty);
+      if (o->senate) form.senateVictory = *o->senate == "1";
+      if (o->antaran) form.antaranXVictory = *o->antaran == "1";
+      ReadForm(form, doc->settings);
+      return Save(ctx, *doc, o->target);
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("save", "Open and save with no edits");
+    struct Options {
+      std::string game;
+      WriteTarget target;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    AddWriteOptions(*cmd, o->target);
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "save")) return kExitUsage;
+      auto doc = Open(ctx, o->game);
+      if (!doc) return kExitFailure;
+      return Save(ctx, *doc, o->target);
+    });
+  }
+}
+
+}  // namespace q3::cli

@@ -1,0 +1,44 @@
+#pragma once
+// How the core talks to the user: messages go to a MessageSink, long loops report to a
+// Progress. The GUI shows message boxes and a progress window; q3save prints to stderr.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q3 {
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // One message, shown with an OK button; the text is the editor's own and is shown verbatim.
+  virtual void Report(std::string_view text) = 0;
+};
+
+// Keeps every message; tests assert the texts, the command line prints them.
+class RecordingSink : public MessageSink {
+ public:
+  void Report(std::string_view text) override { messages.emplace_back(text); }
+  std::vector<std::string> messages;
+};
+
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  // Shows the progress window with its caption ("Progress").
+  virtual void Show(std::string_view caption) { (void)caption; }
+  virtual void Hide() {}
+  virtual void SetRange(int lower, int upper) = 0;
+  virtual void SetText(std::string_view text) = 0;
+  virtual void StepIt() = 0;
+  // Only long operations that can stop halfway (explore all systems) look at this.
+  virtual bool Cancelled() const { return false; }
+};
+
+class NullProgress : public Progress {
+ public:
+  void SetRange(int, int) override {}
+  void SetText(std::string_view) override {}
+  void StepIt() override {}
+};
+
+}  // namespace q3

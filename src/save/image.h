@@ -1,0 +1,120 @@
+#pragma once
+// The savegame held whole in memory, and the replace-and-shift operation.
+//
+// Positions kept across edits are offsets into the image. Whoever keeps them (the player
+// table, the galaxy state, ...) registers as an OffsetHolder; every Replace hands each holder
+// an OffsetMap that tells where an old offset lies now.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q3 {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where an offset of the image before a replacement lies after it: an offset moves by the
+// size change of every replacement that starts strictly before it.
+class OffsetMap {
+ public:
+  struct Change {
+    std::uint32_t position;
+    std::int64_t delta;
+  };
+  explicit OffsetMap(std::vector<Change> changes);  // sorted by position, not overlapping
+  std::uint32_t operator()(std::uint32_t offset) const;
+  bool Empty() const { return changes_.empty(); }
+
+ private:
+  std::vector<Change> changes_;
+  std::vector<std::int64_t> sums_;  // sums_[i]: total delta of changes_[0..i]
+};
+
+class OffsetHolder {
+ public:
+  virtual ~OffsetHolder() = default;
+  virtual void ShiftOffsets(const OffsetMap& map) = 0;
+};
+
+// One replacement of a batch: oldLength bytes at position become the new bytes.
+struct Edit {
+  std::uint32_t position;
+  std::uint32_t oldLength;
+  Bytes bytes;
+};
+
+class SaveImage {
+ public:
+  SaveImage() = default;
+  explicit SaveImage(Bytes data) : bytes_(std::move(data)) {}
+  SaveImage(const SaveImage&) = delete;
+  SaveImage& operator=(const SaveImage&) = delete;
+
+  const Bytes& Data() const { return bytes_; }
+  std::uint8_t* Ptr(std::size_t offset) { return bytes_.data() + offset; }
+  std::uint32_t Length() const { return std::uint32_t(bytes_.size()); }
+  std::span<const std::uint8_t> View() const { return bytes_; }
+
+  // Bounds-checked patches in place (no size change); false when the stretch lies outside.
+  bool Patch(std::size_t offset, std::span<const std::uint8_t> bytes);
+  bool PatchU8(std::size_t offset, std::uint8_t v);
+  bool PatchU16(std::size_t offset, std::uint16_t v);
+  bool PatchU32(std::size_t offset, std::uint32_t v);
+  // Adds delta to the big-endian u32 length field at offset (a section length).
+  bool AddToU32(std::size_t offset, std::int64_t delta);
+
+  // First occurrence of the 8 tag bytes anywhere in the image.
+  std::optional<std::uint32_t> FindSection(std::string_view tag) const;
+
+  // Replaces oldLength bytes at position with the new bytes and shifts every remembered
+  // offset strictly behind position. The stretch must lie inside the image.
+  void Replace(std::uint32_t position, std::span<const std::uint8_t> bytes, std::uint32_t oldLength);
+  // Many non-overlapping replacements in one pass over the image; the bytes and offsets come
+  // out exactly as the one-by-one replacements would leave them.
+  void ReplaceBatch(std::vector<Edit> edits);
+
+  void AddHolder(OffsetHolder* holder);
+  void RemoveHolder(OffsetHolder* holder);
+
+ private:
+  void Shift(const OffsetMap& map);
+  Bytes bytes_;
+  std::vector<OffsetHolder*> holders_;
+};
+
+// Registers an OffsetHolder with an image for as long as it lives.
+class OffsetRegistration {
+ public:
+  OffsetRegistration(SaveImage& image, OffsetHolder* holder) : image_(&image), holder_(holder) {
+    image_->AddHolder(holder_);
+  }
+  ~OffsetRegistration() { image_->RemoveHolder(holder_); }
+  OffsetRegistration(const OffsetRegistration&) = delete;
+  OffsetRegistration& operator=(const OffsetRegistration&) = delete;
+
+ private:
+  SaveImage* image_;
+  OffsetHolder* holder_;
+};
+
+inline constexpr std::string_view kUnableToOpenFile = "Unable to open file";
+inline constexpr std::string_view kUnableToAssignMemory = "Unable to assign memory";
+inline constexpr std::string_view kUnableToWriteFile = "Unable to write file";
+
+// Reads a whole file. On failure, the message to report.
+struct LoadResult {
+  Bytes bytes;
+  std::string error;
+  bool Ok() const { return error.empty(); }
+};
+LoadResult LoadImage(const std::string& path);
+
+// Writes the bytes atomically: a temporary file beside the target is written, flushed and
+// renamed over it, so a failed write leaves the old file as it was. With keepBackup, the file
+// that was there is kept as path + ".bak". Returns false when anything failed.
+bool StoreImage(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup = false);
+
+}  // namespace q3

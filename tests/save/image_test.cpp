@@ -1,0 +1,95 @@
+#include "save/image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace q3 {
+namespace {
+
+struct Recorder : OffsetHolder {
+  std::vector<std::uint32_t> offsets;
+  void ShiftOffsets(const OffsetMap& map) override {
+    for (auto& o : offsets) o = map(o);
+  }
+};
+
+Bytes Iota(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i);
+  return b;
+}
+
+TEST(Replace, ShiftsOnlyOffsetsStrictlyBehind) {
+  SaveImage image(Iota(20));
+  Recorder r;
+  r.offsets = {9, 10, 11, 19};
+  OffsetRegistration reg(image, &r);
+  const Bytes grow = {0xAA, 0xBB, 0xCC};
+  image.Replace(10, grow, 1);  // one byte becomes three
+  EXPECT_EQ(image.Length(), 22u);
+  EXPECT_EQ(r.offsets, (std::vector<std::uint32_t>{9, 10, 13, 21}));
+  EXPECT_EQ(image.Data()[9], 9);
+  EXPECT_EQ(image.Data()[12], 0xCC);
+  EXPECT_EQ(image.Data()[13], 11);
+
+  image.Replace(0, Bytes{}, 3);  // shrink at the start
+  EXPECT_EQ(r.offsets, (std::vector<std::uint32_t>{6, 7, 10, 18}));
+  image.Replace(5, Bytes{1, 2}, 2);  // same size: nothing moves
+  EXPECT_EQ(r.offsets, (std::vector<std::uint32_t>{6, 7, 10, 18}));
+  EXPECT_THROW(image.Replace(18, Bytes{}, 5), std::out_of_range);
+}
+
+TEST(Replace, BatchMatchesOneByOne) {
+  const std::vector<Edit> edits = {
+      {40, 2, Bytes{9, 9, 9, 9, 9}}, {3, 1, Bytes{}}, {10, 0, Bytes{7, 7}}, {20, 4, Bytes{1, 2, 3, 4}}, {63, 1, Bytes{5, 5}}};
+  SaveImage one(Iota(64)), batch(Iota(64));
+  Recorder r1, r2;
+  for (std::uint32_t o = 0; o < 64; ++o) r1.offsets.push_back(o);
+  r2.offsets = r1.offsets;
+  OffsetRegistration g1(one, &r1), g2(batch, &r2);
+  // One by one from the back, so earlier positions stay valid.
+  auto sorted = edits;
+  std::sort(sorted.begin(), sorted.end(), [](const Edit& a, const Edit& b) { return a.position > b.position; });
+  for (const auto& e : sorted) one.Replace(e.position, e.bytes, e.oldLength);
+  batch.ReplaceBatch(edits);
+  EXPECT_EQ(one.Data(), batch.Data());
+  EXPECT_EQ(r1.offsets, r2.offsets);
+  EXPECT_THROW(batch.ReplaceBatch({{1, 4, {}}, {3, 1, {}}}), std::out_of_range);  // overlapping
+}
+
+TEST(FindSection, FirstWholeMatchAnywhere) {
+  Bytes b(30, 'x');
+  const std::string tag = "VSREYALP";
+  std::copy(tag.begin(), tag.end(), b.begin() + 5);
+  std::copy(tag.begin(), tag.end(), b.begin() + 20);
+  b[29] = 'V';
+  SaveImage image(b);
+  EXPECT_EQ(image.FindSection(tag), 5u);
+  EXPECT_EQ(image.FindSection("VSYXALAG"), std::nullopt);
+  // A tag cut off by the end of the image does not match.
+  SaveImage cut(Bytes(b.begin() + 20, b.begin() + 27));
+  EXPECT_EQ(cut.FindSection(tag), std::nullopt);
+}
+
+TEST(Files, LoadAndStoreAtomically) {
+  test::TempDir dir;
+  const auto path = dir.File("a.GAM");
+  EXPECT_EQ(LoadImage(path).error, "Unable to open file");
+  EXPECT_EQ(LoadImage(dir.Path().string()).error, "Unable to open file");
+  ASSERT_TRUE(StoreImage(path, Bytes{1, 2, 3}));
+  ASSERT_TRUE(StoreImage(path, Bytes{4, 5}, /*keepBackup=*/true));
+  EXPECT_EQ(LoadImage(path).bytes, (Bytes{4, 5}));
+  EXPECT_EQ(LoadImage(path + ".bak").bytes, (Bytes{1, 2, 3}));
+  // A target that cannot be written leaves nothing behind and reports failure.
+  EXPECT_FALSE(StoreImage(dir.Path().string(), Bytes{1}));
+  EXPECT_FALSE(StoreImage(dir.File("missing/x.GAM"), Bytes{1}));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
+}  // namespace q3

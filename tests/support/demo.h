@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "save/image.h"
+
+namespace q3::test {
+
+// The demo savegame's bytes.
+Bytes DemoSave();
+// Writes folder/Demo.GAM (and the demo game data under folder/game once it exists).
+void WriteDemo(const std::string& folder);
+
+}  // namespace q3::test
