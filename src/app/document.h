@@ -26,7 +26,8 @@ struct PlayerTable : OffsetHolder {
 
 // Where the reference data the parse needs is found (the archive slots of the configuration).
 struct OpenOptions {
-  std::string stringsArchive;  // wStrings.qvd, or the folder of the unpacked files
+  std::string uiElemArchive;      // slot 7: species and race names
+  std::string technologyArchive;  // slot 4: technology names
 };
 
 class Document {

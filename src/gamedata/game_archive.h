@@ -1,0 +1,43 @@
+#pragma once
+// Reads one member of the game's reference data line by line: a member of a ".qvd" zip
+// archive, or (any other path) a plain file that is itself the one member.
+#include <cstdio>
+#include <string>
+
+namespace q3 {
+
+class GameArchive {
+ public:
+  explicit GameArchive(const std::string& path);
+  ~GameArchive();
+  GameArchive(const GameArchive&) = delete;
+  GameArchive& operator=(const GameArchive&) = delete;
+
+  // True when the path could not be opened; callers test it right after construction.
+  bool Failed() const { return failed_; }
+  bool IsArchive() const { return isArchive_; }
+
+  // Positions on a member (names compared without regard to case). 0 on success, -1 when it
+  // is missing or cannot be opened. Plain-file mode ignores the name and returns 0.
+  int OpenMember(const std::string& name);
+
+  // 1: a line was delivered; 0: end of the member; negative: a read error; -100: unit size
+  // above 254. Carriage returns are dropped; the last line arrives only with its line feed.
+  int ReadLine(std::string& line) { return ReadLineUnits(line, 1); }
+  // 16-bit units, keeping the low byte of each.
+  int ReadWideLine(std::string& line) { return ReadLineUnits(line, 2); }
+  int ReadLineUnits(std::string& line, int unitSize);
+
+  // Line length cap (characters); a longer line is cut there.
+  static constexpr std::size_t kMaxLine = 65535;
+
+ private:
+  int ReadUnit(unsigned char* unit, int size);
+  bool failed_ = true;
+  bool isArchive_ = false;
+  bool memberOpen_ = false;
+  void* zip_ = nullptr;  // unzFile
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace q3
