@@ -72,8 +72,7 @@ TEST(WinePrefix, UnescapesRegistryStrings) {
   const std::string reg = "[A\\\\B] 1\n\"Program Location\"=\"C:\\\\a \\\"q\\\" \\x00e9\"\n";
   EXPECT_EQ(ReadWineRegistryValue(reg, "A\\B", "program location"), "C:\\a \"q\" \xC3\xA9");
   EXPECT_EQ(ReadWineRegistryValue(reg, "A", "Program Location"), std::nullopt);
-  EXPECT_EQ(ReadWineRegistryValue("[A\\\\B] 1\n\"Program Location\"=\"unterminated\n", "A\\B", "Program Location"),
-            "");
+  EXPECT_EQ(ReadWineRegistryValue("[A\\\\B] 1\n\"Program Location\"=\"unterminated\n", "A\\B", "Program Location"), "");
 }
 
 #ifndef _WIN32

@@ -55,22 +55,14 @@ TEST(StringTable, FindTextMatchesSubstringsWithoutCase) {
 }
 
 TEST(StringTable, GathersListsUpToAnEmptyLine) {
+  // clang-format off: one line of the member per line here
   const auto t = FromLines({
-      "\\!SPECS",
-      "  Humanoid",
-      "x",
+      "\\!SPECS", "  Humanoid", "x",
       "\\!notAHeader",  // inside a list every line is an item
-      "",
-      "ignored",
-      "\\!RACE3",
-      "  Terran Accord",
-      "  Saur Dominion",
-      "",
-      "\\!EMPTY",
-      "",
-      "\\!BIODV",
+      "", "ignored", "\\!RACE3", "  Terran Accord", "  Saur Dominion", "", "\\!EMPTY", "", "\\!BIODV",
       "  Sterile",  // ends with the member
   });
+  // clang-format on
   ASSERT_EQ(t.Lists().size(), 4u);
   EXPECT_EQ(t.List("SPECS")->items, (std::vector<std::string>{"Humanoid", "", "notAHeader"}));
   const auto* race = t.List("RACE");
@@ -113,7 +105,7 @@ TEST(StringTable, LoadsAWideMemberFromAnArchive) {
   test::TempDir dir;
   const std::string path = dir.File("wStrings.qvd");
   test::WriteZip(path, {{"WSTRINGS/WSUIELEM.TXT", test::Utf16Text("\\*SPECS001 Humanoid\n\\!SPECS\n  Humanoid\n\n"
-                                                                     "\\*LAST_001 No line feed")}});
+                                                                  "\\*LAST_001 No line feed")}});
   StringTable t;
   ASSERT_TRUE(LoadStringTable(path, "wStrings/wsUIElem.txt", t));
   EXPECT_EQ(t.FindText("SPECS001"), "Humanoid");
