@@ -55,11 +55,22 @@ TEST(StringTable, FindTextMatchesSubstringsWithoutCase) {
 }
 
 TEST(StringTable, GathersListsUpToAnEmptyLine) {
-  // clang-format off: one line of the member per line here
+  // One line of the member per line here.
+  // clang-format off
   const auto t = FromLines({
-      "\\!SPECS", "  Humanoid", "x",
+      "\\!SPECS",
+      "  Humanoid",
+      "x",
       "\\!notAHeader",  // inside a list every line is an item
-      "", "ignored", "\\!RACE3", "  Terran Accord", "  Saur Dominion", "", "\\!EMPTY", "", "\\!BIODV",
+      "",
+      "ignored",
+      "\\!RACE3",
+      "  Terran Accord",
+      "  Saur Dominion",
+      "",
+      "\\!EMPTY",
+      "",
+      "\\!BIODV",
       "  Sterile",  // ends with the member
   });
   // clang-format on
