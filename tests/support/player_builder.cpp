@@ -155,7 +155,7 @@ DesignSpec EveryKindDesign(const std::string& name) {
     ComponentSpec c;
     c.kind = k;
     c.seed = seed++;
-    c.techKey = std::string("T") + k;
+    c.techKey = std::string("T") + std::string(k).substr(0, 7);
     if (c.seed % 2) c.extras = {{"EXTRA1", 1.5, '+'}, {"EXTRA2", -2, '/'}};
     d.components.push_back(c);
   }
