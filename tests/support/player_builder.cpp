@@ -62,7 +62,7 @@ void Component(ByteWriter& w, const ComponentSpec& c) {
     Values(w, 10, s);
     w.U8(std::uint8_t(2 + c.seed));
     w.Fixed48(1.5);
-    w.Key("MOUNTKEY");
+    w.Key(c.mountKey);
     w.Fixed48(-3);
     KeyList(w, c.modifiers);
   } else if (c.kind == "ShldTech") {
@@ -72,7 +72,7 @@ void Component(ByteWriter& w, const ComponentSpec& c) {
   } else if (c.kind == "FtrChass") {
     Values(w, 3, s);
     w.U32(0xABCD);
-    Profile(w, c, "FTRWEAPN");
+    Profile(w, c, c.profileKey.empty() ? "FTRWEAPN" : c.profileKey);
   } else if (c.kind == "TAMISRAK") {
     w.U32(4 + c.seed);
     w.U8(c.marker);
@@ -80,12 +80,12 @@ void Component(ByteWriter& w, const ComponentSpec& c) {
     w.Key("CHASCAT");
     w.Key("CHASTAG1");
     w.Fixed48(9);
-    w.Key("CHASSIS");
+    w.Key(c.chassisKey);
     w.Key("CHASTAG2");
     w.U32(555);
     Values(w, 4, s);
     w.U32(0x1234);
-    Profile(w, c, "WARHEAD");
+    Profile(w, c, c.profileKey.empty() ? "WARHEAD" : c.profileKey);
   }
 }
 

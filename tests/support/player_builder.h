@@ -32,6 +32,9 @@ struct ComponentSpec {
   std::vector<AttributeSpec> extras;
   std::vector<std::string> modifiers{"MODKEY1"};  // weapon and profile key lists
   std::uint32_t seed = 1;
+  std::string mountKey = "MOUNTKEY";   // weapons
+  std::string chassisKey = "CHASSIS";  // missiles
+  std::string profileKey;              // fighter weapon or warhead; empty: "FTRWEAPN" / "WARHEAD"
 };
 
 struct HullPartSpec {
