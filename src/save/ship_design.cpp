@@ -7,6 +7,7 @@ namespace q3 {
 ShipDesign::ShipDesign(ShipDesign&& other) noexcept { *this = std::move(other); }
 
 ShipDesign& ShipDesign::operator=(ShipDesign&& o) noexcept {
+  if (this == &o) return *this;
   name = std::move(o.name);
   hullKey = std::move(o.hullKey);
   hullOptionKey = std::move(o.hullOptionKey);

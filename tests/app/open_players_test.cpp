@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/document.h"
+#include "support/demo.h"
+#include "support/demo_game_data.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -270,6 +272,44 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
   EXPECT_EQ(p->result.document->species.size(), 2u);
+}
+
+TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
+  test::TempDir dir;
+  test::WriteDemo(dir.Path().string());
+  const auto strings = (dir.Path() / "game" / test::kDemoWStringsPath).string();
+  RecordingSink sink;
+  NullProgress progress;
+  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress,
+                          OpenOptions{strings, strings});
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(sink.messages.empty());
+  // Every technology has its name from the string table but the hull options and armor
+  // thicknesses, which the table does not name.
+  for (const auto& t : doc->techs.records) {
+    if (t.category == "ShHulOpt" || t.category == "ArmorThk" || t.category == "ShdGenSz" || t.category == "ShipWarp")
+      continue;
+    EXPECT_EQ(t.displayName, t.storedName) << t.key;
+  }
+  EXPECT_EQ(doc->techs.records[size_t(doc->techs.FindTech("WPLASER1"))].displayName, "Laser Cannon");
+  // Each player's race record names the player's race.
+  for (const auto& race : doc->races) {
+    for (const auto& slot : doc->players.slots) {
+      if (slot.hasRecord && slot.raceOwnerId == race.OwnerId() && slot.id != 0)
+        EXPECT_EQ(RaceDisplayName(doc->species, race.SpeciesIndex(), race.RaceNameIndex()), slot.raceName);
+    }
+  }
+  // Every key a design uses is in the catalogue.
+  for (const auto& slot : doc->players.slots) {
+    for (const auto& loc : slot.designs) {
+      auto d = ReadDesignAt(doc->image, loc);
+      ASSERT_TRUE(d);
+      EXPECT_GE(doc->techs.FindTech(d->design.hullKey), 0) << d->design.hullKey;
+      EXPECT_GE(doc->techs.FindTech(d->design.armorClassKey), 0);
+      for (const auto& c : d->design.components)
+        if (c->Kind() != ComponentKind::Empty) EXPECT_GE(doc->techs.FindTech(c->techKey), 0) << c->techKey;
+    }
+  }
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ Bytes DemoSave() {
       {0x00, 2, "SAURIAN", "Saur Dominion", "Queen Ssith"},
       {0x00, 3, "MYCON", "Mycon Bloom", "The Sporefather"},
   };
+  s.races[1].bytes[2] = 0;  // "Saur Dominion", the name the header gives
   RaceSpec mycon;
   mycon.key = 3;
   mycon.bytes = {2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};

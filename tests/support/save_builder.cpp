@@ -131,7 +131,7 @@ SaveSpec DefaultSave() {
 PlayerSectionSpec DefaultPlayerSection() {
   PlayerSectionSpec p;
   PlayerRecordSpec zeraths;
-  zeraths.name = "Zeraths";
+  zeraths.name = "New Zeraths";
   zeraths.raceOwnerId = 0;
   zeraths.rich = false;
   PlayerRecordSpec alice;
