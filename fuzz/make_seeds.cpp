@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path root = argv[1];
   fs::create_directories(root / "open");
-  q3::test::WriteFile((root / "open" / "default.GAM").string(), q3::test::BuildSave(q3::test::DefaultSave()));
+  auto write = [&root](const std::string& name, const q3::test::SaveSpec& spec) {
+    q3::test::WriteFile((root / "open" / name).string(), q3::test::BuildSave(spec));
+  };
+  write("default.GAM", q3::test::DefaultSave());
   q3::test::WriteFile((root / "open" / "demo.GAM").string(), q3::test::DemoSave());
 
   // Game data: the demo archives whole, cut short, and each of their members as a loose file.
@@ -35,5 +38,20 @@ int main(int argc, char** argv) {
   };
   writeGameData("string_table", q3::test::DemoStringMembers());
   writeGameData("spreadsheet", q3::test::DemoSpreadsheetMembers());
+  // Player sections that take the rarer turns of the walk.
+  auto noRecords = q3::test::DefaultSave();
+  noRecords.players.records.clear();
+  write("no-records.GAM", noRecords);
+  auto oops = q3::test::DefaultSave();
+  oops.players.records[1].oopsKind = true;
+  oops.players.records[2].oopsUnits = 2;
+  write("oops.GAM", oops);
+  auto lean = q3::test::DefaultSave();
+  for (auto& r : lean.players.records) {
+    r.rich = false;
+    r.designs = {q3::test::EveryKindDesign()};
+  }
+  lean.players.techs.resize(1);
+  write("lean.GAM", lean);
   return 0;
 }

@@ -20,9 +20,6 @@ void PlayerTable::ShiftOffsets(const OffsetMap& map) {
 Document::Document(Bytes bytes) : image(std::move(bytes)), registration_(image, &players) {}
 
 ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, const OpenOptions& options) {
-  (void)sink;
-  (void)progress;
-  (void)options;
   ParseResult result;
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kHeaderTag.data(), 8) != 0) {
     result.error = kIncompatibleFormat;
@@ -39,7 +36,16 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     const auto rules = doc->image.FindSection(kRulesTag);
     if (!rules) throw CorruptSave();
     ReadRules(view, *rules + 12, doc->settings);
+
+    doc->species = LoadRaceNames(options.uiElemArchive);
+    const auto section = doc->image.FindSection(kPlayerTag);
+    if (!section) throw CorruptSave();
+    doc->players.sectionOffset = *section;
+    const std::size_t listEnd = ReadPlayers(view, *section, slots, sink, progress);
+    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink,
+                     progress);
   } catch (const CorruptSave&) {
+    progress.Hide();
     result.error = kCorruptSaveFile;
     return result;
   }
@@ -61,6 +67,27 @@ std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sin
   }
   parsed.document->path = path;
   return std::move(parsed.document);
+}
+
+bool WritePlayerRecords(Document& doc) {
+  if (!doc.players.sectionOffset) return false;
+  bool ok = true;
+  for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
+    const auto& slot = doc.players.slots[i];
+    // A slot the file holds no record for has nothing to write into.
+    if (slot.hasRecord) ok = WritePlayerToRecord(doc.image, *doc.players.sectionOffset, slot) && ok;
+  }
+  if (ok) doc.edited = true;
+  return ok;
+}
+
+bool CommitDesign(Document& doc, std::size_t slot, std::size_t index, const ShipDesign& design) {
+  if (!doc.players.sectionOffset || slot >= doc.players.slots.size()) return false;
+  auto& designs = doc.players.slots[slot].designs;
+  if (index >= designs.size()) return false;
+  if (!CommitDesign(doc.image, *doc.players.sectionOffset, designs[index], design)) return false;
+  doc.edited = true;
+  return true;
 }
 
 bool RewriteForSave(Document& doc) {

@@ -11,6 +11,9 @@
 #include "save/header.h"
 #include "save/image.h"
 #include "save/player_slot.h"
+#include "save/players.h"
+#include "save/ship_design.h"
+#include "save/technologies.h"
 
 namespace q3 {
 
@@ -40,6 +43,8 @@ class Document {
   GameSettings settings;
   PlayerTable players;
   std::vector<RaceRecord> races;
+  SpeciesTable species;
+  TechTable techs;
   std::string path;
   bool edited = false;
 
@@ -49,6 +54,13 @@ class Document {
  private:
   OffsetRegistration registration_;
 };
+
+// Writes every slot's colour, flag, name and species byte into its record (the player
+// editor's OK). False when a record no longer lies inside the image.
+bool WritePlayerRecords(Document& doc);
+// Writes a design back in place of design `index` of `slot` and keeps every offset current.
+// False when there is no such design or its record does not lie inside the image.
+bool CommitDesign(Document& doc, std::size_t slot, std::size_t index, const ShipDesign& design);
 
 // Reads and parses a savegame. On failure the message goes to the sink and the result is empty.
 std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,

@@ -59,5 +59,6 @@ void PrintJson(const nlohmann::json& j);
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
 void AddGameDataCommands(CLI::App& app, Context& ctx);
+void AddPlayerCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   app.add_option("--game-dir", ctx.gameDir, "Use DIR as the game's installation folder")->type_name("DIR");
   q3::cli::AddSettingsCommands(app, ctx);
   q3::cli::AddGameDataCommands(app, ctx);
+  q3::cli::AddPlayerCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -18,6 +18,8 @@ nlohmann::json InfoJson(const Document& doc) {
                    {"difficulty", s.difficulty},
                    {"senate_victory", s.senateVictory},
                    {"antaran_x_victory", s.antaranXVictory}};
+  j["player_count"] = doc.PlayerCount();
+  j["technology_count"] = doc.techs.count;
   j["players"] = nlohmann::json::array();
   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
     const auto& p = doc.players.slots[i];
@@ -43,6 +45,8 @@ void PrintInfo(const Document& doc) {
   std::cout << "Difficulty: " << (s.difficulty < 4 ? kDifficultyNames[s.difficulty] : std::string_view("?")) << '\n';
   std::cout << "Senate Victory: " << int(s.senateVictory) << '\n';
   std::cout << "Antaran X Victory: " << int(s.antaranXVictory) << '\n';
+  std::cout << "Player Count: " << doc.PlayerCount() << '\n';
+  std::cout << "Technologies: " << doc.techs.count << '\n';
   std::cout << "\nPlayers:\n";
   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
     const auto& p = doc.players.slots[i];

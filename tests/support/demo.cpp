@@ -7,6 +7,166 @@
 
 namespace q3::test {
 
+namespace {
+
+// The demo's technology catalogue. Keys with a name in the demo's technology string table
+// show that name; the stored names are what the component tables look up.
+struct DemoTech {
+  const char* key;
+  const char* category;
+  const char* storedName;
+  std::vector<AttributeSpec> attributes;
+};
+
+std::vector<TechSpec> DemoTechs() {
+  const std::vector<DemoTech> techs = {
+      {"HULLFRIG", "ShipHull", "Frigate Hull", {{"SystCost", 20, '+'}, {"ShpCpcty", 60, '+'}, {"UseGraph", 1, '+'}}},
+      {"HULLDEST", "ShipHull", "Destroyer Hull", {{"SystCost", 40, '+'}, {"ShpCpcty", 120, '+'}, {"UseGraph", 2, '+'}}},
+      {"HULLCRUI", "ShipHull", "Cruiser Hull", {{"SystCost", 80, '+'}, {"ShpCpcty", 250, '+'}, {"UseGraph", 3, '+'}}},
+      {"HULLBATT", "ShipHull", "Battleship Hull", {{"SystCost", 160, '+'}, {"ShpCpcty", 500, '+'}, {"UseGraph", 4, '+'}}},
+      {"HOPTSTD1", "ShHulOpt", "Standard Frame", {{"ShpCpcty", 1, '*'}, {"ShipWarp", 1, '+'}}},
+      {"HOPTLITE", "ShHulOpt", "Light Frame", {{"ShpCpcty", 0.8, '*'}, {"ShipWarp", 0, '+'}}},
+      {"ARMTITAN", "ArmorCls", "Titanium Armor", {{"ArmorVal", 10, '+'}, {"Deflects", 1, '+'}, {"SystCost", 5, '+'}}},
+      {"ARMNEUTR", "ArmorCls", "Neutronium Armor", {{"ArmorVal", 40, '+'}, {"Deflects", 3, '+'}, {"SystCost", 20, '+'}}},
+      {"THKLIGHT", "ArmorThk", "Light Plating", {{"ArmorVal", 1, '*'}, {"UniSpace", 5, '+'}}},
+      {"THKHEAVY", "ArmorThk", "Heavy Plating", {{"ArmorVal", 2, '*'}, {"UniSpace", 12, '+'}}},
+      {"SHDCLS01", "ShldTech", "Class I Shield", {{"  StpPow", 2, '+'}, {"  ShdStr", 10, '+'}, {"Recharge", 1, '+'}}},
+      {"SHDCLS02", "ShldTech", "Class II Shield", {{"  StpPow", 4, '+'}, {"  ShdStr", 25, '+'}, {"Recharge", 2, '+'}}},
+      {"GENSMALL", "ShdGenSz", "Small Generator", {{"UniSpace", 5, '+'}}},
+      {"ENGNUCLR", "ShEngine", "Nuclear Drive", {{"MaxSpeed", 3, '+'}, {"UniSpace", 10, '+'}, {"SystCost", 10, '+'}}},
+      {"ENGFUSIO", "ShEngine", "Fusion Drive", {{"MaxSpeed", 5, '+'}, {"UniSpace", 12, '+'}, {"SystCost", 25, '+'}}},
+      {"WARPDRV1", "ShipWarp", "Warp Drive", {{"ShipWarp", 1, '+'}, {"UniSpace", 15, '+'}}},
+      {"WPLASER1", "ShWepSys", "Laser Cannon", {{"InfoWeap", 1, '+'}, {"SystCost", 25, '+'}}},
+      {"WPMASDRV", "ShWepSys", "Mass Driver", {{"InfoWeap", 2, '+'}, {"SystCost", 20, '+'}}},
+      {"WPFUSBEA", "ShWepSys", "Fusion Beam", {{"InfoWeap", 3, '+'}, {"SystCost", 60, '+'}}},
+      {"WPPLASLN", "ShWepSys", "Plasma Lance", {{"InfoWeap", 4, '+'}, {"SystCost", 90, '+'}}},
+      {"WPPNTDEF", "ShWepSys", "Point Defence", {{"InfoWeap", 5, '+'}, {"SystCost", 10, '+'}}},
+      {"MNTSTAND", "WpnMntOp", "Standard Mount", {{"SystCost", 1, '*'}}},
+      {"MNTHEAVY", "WpnMntOp", "Heavy Mount", {{"SystCost", 1.5, '*'}, {"NearDamg", 1.5, '*'}}},
+      {"MNTSPINL", "WpnMntOp", "Spinal Mount", {{"SystCost", 3, '*'}, {"NearDamg", 3, '*'}}},
+      {"WMAUTOFR", "ShWepMod", "Auto Fire", {{"MultFire", 2, '*'}}},
+      {"WMARMPRC", "ShWepMod", "Armor Piercing", {{"ArmrPier", 0.5, '+'}}},
+      {"WMSHDPEN", "ShWepMod", "Shield Piercing", {{" ShldPen", 0.5, '+'}}},
+      {"WMRANGED", "ShWepMod", "Long Range", {{"AccDisEn", 1.25, '*'}}},
+      {"MSLNUKE1", "Warheads", "Nuclear Warhead", {{"SystCost", 40, '+'}}},
+      {"MSLANTI1", "Warheads", "Antimatter Warhead", {{"SystCost", 90, '+'}}},
+      {"MSLCHAS1", "MslChass", "Missile Chassis", {{"SystCost", 10, '+'}, {"UniSpace", 4, '+'}}},
+      {"FTRINTER", "FtrChass", "Interceptor Chassis", {{"SystCost", 15, '+'}, {"UniSpace", 8, '+'}}},
+      {"FTRLASER", "FtrWeapn", "Fighter Laser", {{"SystCost", 8, '+'}}},
+      {"FTRTORPD", "FtrWeapn", "Fighter Torpedo", {{"SystCost", 20, '+'}}},
+      {"SPSCANNR", "ShipItem", "Deep Scanner", {{"SystCost", 30, '+'}, {"UniSpace", 6, '+'}}},
+      {"SPCLOAK1", "ShpMItem", "Cloaking Device", {{"SystCost", 120, '+'}, {"UniSpace", 20, '+'}}},
+  };
+  std::vector<TechSpec> out;
+  std::uint32_t number = 100;
+  for (const auto& t : techs) {
+    TechSpec spec;
+    spec.key = t.key;
+    spec.category = t.category;
+    spec.storedName = t.storedName;
+    spec.firstTag = std::string(t.category).substr(0, 4) + "TAG1";
+    spec.secondTag = std::string(t.category).substr(0, 4) + "TAG2";
+    spec.keyList = {};
+    spec.grants = {};
+    spec.attributes = t.attributes;
+    spec.number = number++;
+    out.push_back(spec);
+  }
+  return out;
+}
+
+ComponentSpec Part(const char* kind, const char* key, std::uint32_t count, std::uint32_t seed) {
+  ComponentSpec c;
+  c.kind = kind;
+  c.marker = 0xC1;
+  c.techKey = key;
+  c.count = count;
+  c.seed = seed;
+  c.modifiers = {};
+  return c;
+}
+
+DesignSpec Hull(const char* name, const char* hull, const char* armor, std::uint32_t role) {
+  DesignSpec d;
+  d.marker = 0xC1;
+  d.name = name;
+  d.hullKey = hull;
+  d.hullOptionKey = "HOPTSTD1";
+  d.hullOptionClass = "ShHuTAG1";
+  d.armorThicknessKey = "THKLIGHT";
+  d.armorClassKey = armor;
+  d.role = role;
+  d.secondWarpByte = d.warpFlag;
+  d.hullParts = {{"ShipHull", 0xC1, hull, 1}, {"ShHulOpt", 0xC1, "HOPTSTD1", 2}, {"ArmorCls", 0xC1, armor, 3},
+                 {"ArmorThk", 0xC1, "THKLIGHT", 4}};
+  return d;
+}
+
+std::vector<PlayerRecordSpec> DemoPlayers() {
+  auto laserFrigate = Hull("Lancer", "HULLFRIG", "ARMTITAN", 1);
+  auto weapon = Part("ShWepSys", "WPLASER1", 2, 1);
+  weapon.mountKey = "MNTSTAND";
+  weapon.modifiers = {"WMAUTOFR"};
+  laserFrigate.components = {Part("ShEngine", "ENGNUCLR", 1, 2), Part("ShldTech", "SHDCLS01", 1, 3), weapon};
+
+  auto missileDestroyer = Hull("Longbow", "HULLDEST", "ARMTITAN", 2);
+  auto missile = Part("TAMISRAK", "MSLCHAS1", 4, 4);
+  missile.chassisKey = "MSLCHAS1";
+  missile.profileKey = "MSLNUKE1";
+  missileDestroyer.components = {Part("ShEngine", "ENGFUSIO", 1, 5), Part("ShipWarp", "WARPDRV1", 1, 6), missile};
+
+  auto carrier = Hull("Hive Carrier", "HULLCRUI", "ARMNEUTR", 5);
+  auto fighter = Part("FtrChass", "FTRINTER", 6, 7);
+  fighter.profileKey = "FTRLASER";
+  carrier.components = {Part("ShEngine", "ENGFUSIO", 1, 8), Part("ShipItem", "SPSCANNR", 1, 9), fighter,
+                        Part("tShipEmt", "", 0, 10)};
+
+  auto cloaked = Hull("Shadow", "HULLFRIG", "ARMTITAN", 7);
+  cloaked.components = {Part("ShpMItem", "SPCLOAK1", 1, 11), Part("ShEngine", "ENGNUCLR", 1, 12)};
+  auto oldScout = Hull("Old Scout", "HULLFRIG", "ARMTITAN", 0);
+  oldScout.obsolete = 1;
+  auto fortress = Hull("Guardian Fortress", "HULLBATT", "ARMNEUTR", 9);
+  auto spinal = Part("ShWepSys", "WPPLASLN", 4, 13);
+  spinal.mountKey = "MNTSPINL";
+  spinal.modifiers = {"WMARMPRC", "WMSHDPEN"};
+  fortress.components = {spinal, Part("ShldTech", "SHDCLS02", 2, 14)};
+
+  PlayerRecordSpec zeraths;
+  zeraths.name = "New Zeraths";
+  zeraths.raceOwnerId = 0;
+  zeraths.rich = false;
+  zeraths.designs = {oldScout};
+  PlayerRecordSpec vance;
+  vance.name = "Admiral Vance";
+  vance.colour = 2;
+  vance.flag = 4;
+  vance.speciesByte = 0;
+  vance.raceOwnerId = 1;
+  vance.designs = {laserFrigate, missileDestroyer, oldScout};
+  PlayerRecordSpec ssith;
+  ssith.name = "Queen Ssith";
+  ssith.colour = 9;
+  ssith.flag = 17;
+  ssith.speciesByte = 1;
+  ssith.raceOwnerId = 2;
+  ssith.designs = {carrier, cloaked};
+  PlayerRecordSpec spore;
+  spore.name = "The Sporefather";
+  spore.colour = 20;
+  spore.flag = 33;
+  spore.speciesByte = 2;
+  spore.raceOwnerId = 3;
+  spore.designs = {cloaked};
+  PlayerRecordSpec guardian;
+  guardian.name = "Guardian";
+  guardian.colour = 31;
+  guardian.raceOwnerId = 0x20;
+  guardian.designs = {fortress};
+  return {zeraths, vance, ssith, spore, guardian};
+}
+
+}  // namespace
+
 Bytes DemoSave() {
   SaveSpec s = DefaultSave();
   s.header.text1 = "Demo Galaxy";
@@ -19,8 +179,16 @@ Bytes DemoSave() {
       {0x00, 2, "SAURIAN", "Saur Dominion", "Queen Ssith"},
       {0x00, 3, "MYCON", "Mycon Bloom", "The Sporefather"},
   };
+  s.races[1].bytes[2] = 0;  // "Saur Dominion", the name the header gives
+  RaceSpec mycon;
+  mycon.key = 3;
+  mycon.bytes = {2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  mycon.keyName = "MYCONKEY";
+  s.races.push_back(mycon);
   s.rules.senateVictory = 1;
   s.rules.antaranXVictory = 0;
+  s.players.records = DemoPlayers();
+  s.players.techs = DemoTechs();
   return BuildSave(s);
 }
 

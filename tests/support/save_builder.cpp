@@ -82,12 +82,26 @@ Bytes BuildRules(const RulesSpec& r) {
   return Section("VSRGMMAG", body.bytes);
 }
 
-Bytes BuildSave(const SaveSpec& s) {
+Bytes BuildSave(const SaveSpec& s, PlayerSectionLayout* layout) {
   Bytes out = BuildHeader(s.header);
   auto append = [&out](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
   append(BuildRaceSection(s));
   append(s.fillerBeforeRules);
   append(BuildRules(s.rules));
+  if (s.withPlayers) {
+    PlayerSectionLayout built;
+    const auto at = std::uint32_t(out.size());
+    append(BuildPlayerSection(s.players, &built));
+    if (layout) {
+      *layout = built;
+      layout->sectionOffset = at;
+      layout->techCountOffset += at;
+      for (auto& p : layout->players) {
+        p.recordStart += at;
+        for (auto& d : p.designs) d.offset += at;
+      }
+    }
+  }
   for (const auto& b : s.after) append(b);
   return out;
 }
@@ -109,8 +123,57 @@ SaveSpec DefaultSave() {
   r2.bytes = {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
   r2.keyName = "SAURKEY";
   s.races = {r1, r2};
+  s.players = DefaultPlayerSection();
   s.after.push_back(Bytes(32, 0xCD));
   return s;
+}
+
+PlayerSectionSpec DefaultPlayerSection() {
+  PlayerSectionSpec p;
+  PlayerRecordSpec zeraths;
+  zeraths.name = "New Zeraths";
+  zeraths.raceOwnerId = 0;
+  zeraths.rich = false;
+  PlayerRecordSpec alice;
+  alice.name = "Alice";
+  alice.colour = 3;
+  alice.flag = 12;
+  alice.speciesByte = 0;
+  alice.raceOwnerId = 1;
+  DesignSpec frigate;
+  frigate.name = "Frigate";
+  frigate.components = {ComponentSpec{}};
+  frigate.hullParts = {HullPartSpec{}};
+  frigate.obsolete = 1;
+  alice.designs = {EveryKindDesign("Everything"), frigate};
+  PlayerRecordSpec bob;
+  bob.name = "Bob";
+  bob.colour = 7;
+  bob.flag = 30;
+  bob.speciesByte = 1;
+  bob.raceOwnerId = 2;
+  DesignSpec bare;
+  bare.name = "Bare";
+  bob.designs = {bare};
+  PlayerRecordSpec guardian;
+  guardian.name = "Guardian";
+  guardian.raceOwnerId = 0x20;
+  guardian.designs = {EveryKindDesign("Sentinel")};
+  p.records = {zeraths, alice, bob, guardian};
+
+  TechSpec hull;
+  TechSpec option;
+  option.storedName = "Option";
+  option.category = "ShHulOpt";
+  option.key = "HULLOPT";
+  option.attributes = {{"ShipWarp", 1, '+'}};
+  TechSpec armor;
+  armor.storedName = "Plating";
+  armor.category = "ArmorCls";
+  armor.key = "ARMCLASS";
+  armor.attributes = {};
+  p.techs = {hull, option, armor};
+  return p;
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {

@@ -8,6 +8,7 @@
 
 #include "save/cursor.h"
 #include "save/image.h"
+#include "support/player_builder.h"
 
 namespace q3::test {
 
@@ -70,6 +71,10 @@ struct SaveSpec {
   std::uint16_t raceTerminator = 0xFFFF;
   Bytes fillerBeforeRules = Bytes(16, 0xAB);
   RulesSpec rules;
+  // The player section (records, technologies) right after the rules block; none when empty
+  // of everything and withPlayers is false.
+  bool withPlayers = true;
+  PlayerSectionSpec players;
   // Sections and bytes after the rules block, in order (player section, galaxy, filler ...).
   std::vector<Bytes> after;
 };
@@ -79,10 +84,15 @@ Bytes Section(std::string_view tag, const Bytes& body);
 Bytes BuildHeader(const HeaderSpec& h);
 Bytes BuildRaceSection(const SaveSpec& s);
 Bytes BuildRules(const RulesSpec& r);
-Bytes BuildSave(const SaveSpec& s);
+// With a layout: where the player section, its records and designs and the technology
+// count lie in the built image.
+Bytes BuildSave(const SaveSpec& s, PlayerSectionLayout* layout = nullptr);
 
-// A savegame that the whole Open accepts. Later record families extend it.
+// A savegame that the whole Open accepts: two header players, a record for each of the four
+// slots (with designs of every kind) and a few technologies. Later record families extend it.
 SaveSpec DefaultSave();
+// The player records and technologies of DefaultSave (slots 0..3).
+PlayerSectionSpec DefaultPlayerSection();
 
 // Writes bytes to a file (tests and generators).
 void WriteFile(const std::string& path, const Bytes& bytes);

@@ -1,0 +1,78 @@
+#pragma once
+// The technology catalogue of a savegame: every technology and ship component the game knows,
+// with its keys and named numeric attributes. Read once per Open, never written back.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace q3 {
+
+class StringTable;
+
+inline constexpr std::string_view kTechnologyMember = "wStrings/wsTechnology.txt";
+inline constexpr std::string_view kReadingTechnologies = "Reading Technologies...";
+inline constexpr std::string_view kCheckSettingsEnding = " file, check Settings";
+
+struct TechAttribute {
+  std::string name;  // up to 8 characters
+  double value = 0;
+  char op = 0;  // '*', '+', '-', '/'; anything else leaves the base value alone
+};
+
+struct TechGrant {
+  std::string key;
+  std::uint8_t value = 0;
+};
+
+struct TechRecord {
+  std::uint32_t storedNameLength = 0;
+  std::string storedName;
+  std::string displayName;
+  std::string firstTag, category, key, secondTag, fifthKey;
+  std::vector<std::string> keyList;
+  std::vector<TechGrant> grants;  // the entries of all 32 groups, in group order
+  std::uint32_t lastGroupCount = 0;
+  std::string text;  // 8-bit text
+  std::vector<TechAttribute> attributes;
+  std::uint32_t number = 0;
+};
+
+struct TechTable {
+  std::uint32_t count = 0;  // K as read
+  std::vector<TechRecord> records;
+
+  // Index of the first record whose key equals key exactly (case-sensitive); -1 when none.
+  int FindTech(std::string_view key) const;
+};
+
+// The first attribute named name, in list order; null when none. The ship editor's size and
+// cost rules compare ignoring case, everyone else exactly.
+const TechAttribute* FindAttribute(const TechRecord& tech, std::string_view name, bool ignoreCase = false);
+
+double ApplyOperator(double base, double value, char op);
+
+// Reads K and the K records at pos (throws CorruptSave when the list runs past the end).
+// Returns the position after the last record. Display names are the stored names until
+// AssignDisplayNames runs.
+std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
+                               Progress& progress);
+
+// Display names from a technology string table: for each record the first entry line whose
+// upper-cased text contains the trimmed, upper-cased key; the text after that line's first
+// space without trailing white space (the whole line when it has no space). Records whose key
+// no line contains keep their stored name.
+void AssignDisplayNames(TechTable& table, const StringTable& names);
+
+// The parse step: loads the names from the archive (reporting "Unable to load " + path +
+// " file, check Settings" when it cannot be opened, then going on without them), reads the
+// list and names it.
+std::size_t ReadTechnologies(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
+                             const std::string& technologyArchive, MessageSink& sink, Progress& progress);
+
+}  // namespace q3

@@ -1,0 +1,120 @@
+#include "save/technologies.h"
+
+#include <gtest/gtest.h>
+
+#include "gamedata/string_table.h"
+#include "support/player_builder.h"
+
+namespace q3 {
+namespace {
+
+TechTable ReadList(const std::vector<test::TechSpec>& techs) {
+  ByteWriter w;
+  w.U32(std::uint32_t(techs.size()));
+  for (const auto& t : techs) w.Raw(test::BuildTech(t));
+  TechTable table;
+  NullProgress progress;
+  EXPECT_EQ(ReadTechnologyList(w.bytes, 0, table, progress), w.Size());
+  return table;
+}
+
+StringTable Names(std::initializer_list<std::string_view> lines) {
+  StringTable t;
+  for (auto l : lines) t.AddLine(l);
+  return t;
+}
+
+TEST(Technologies, ReadsEveryField) {
+  test::TechSpec spec;
+  spec.storedName = "Heavy Hull";
+  spec.keyList = {"K1", "K2"};
+  spec.grants = {{0, {"G0", 1}}, {5, {"G5A", 2}}, {5, {"G5B", 3}}, {31, {"G31", 4}}, {31, {"G31B", 5}}};
+  spec.unreadEntries = 3;
+  spec.attributes = {{"SystCost", -1.5, '-'}, {"MaxSpeed", 6, '/'}};
+  spec.number = 0xA0B0C0D0;
+  auto table = ReadList({spec, test::TechSpec{}});
+  ASSERT_EQ(table.count, 2u);
+  const auto& t = table.records[0];
+  EXPECT_EQ(t.storedName, "Heavy Hull");
+  EXPECT_EQ(t.storedNameLength, 10u);
+  EXPECT_EQ(t.displayName, "Heavy Hull");
+  EXPECT_EQ(t.firstTag, "FIRSTTAG");
+  EXPECT_EQ(t.category, "ShipHull");
+  EXPECT_EQ(t.key, "HULLKEY");
+  EXPECT_EQ(t.secondTag, "SECNDTAG");
+  EXPECT_EQ(t.fifthKey, "FIFTHKEY");
+  EXPECT_EQ(t.keyList, (std::vector<std::string>{"K1", "K2"}));
+  ASSERT_EQ(t.grants.size(), 5u);
+  EXPECT_EQ(t.grants[2].key, "G5B");
+  EXPECT_EQ(t.grants[4].value, 5);
+  EXPECT_EQ(t.lastGroupCount, 2u);
+  EXPECT_EQ(t.text, "eight-bit text");
+  ASSERT_EQ(t.attributes.size(), 2u);
+  EXPECT_DOUBLE_EQ(t.attributes[0].value, -1.5);
+  EXPECT_EQ(t.attributes[1].op, '/');
+  EXPECT_EQ(t.number, 0xA0B0C0D0u);
+}
+
+TEST(Technologies, LookupsAndOperators) {
+  test::TechSpec bare;
+  bare.key = "EMPTYATT";
+  bare.attributes = {};
+  test::TechSpec upper;
+  upper.key = "SHIPWARP";
+  auto table = ReadList({bare, upper});
+  EXPECT_EQ(table.FindTech("EMPTYATT"), 0);
+  EXPECT_EQ(table.FindTech("SHIPWARP"), 1);
+  EXPECT_EQ(table.FindTech("ShipWarp"), -1);  // keys compare case and all
+  EXPECT_EQ(FindAttribute(table.records[0], "SystCost"), nullptr);
+  EXPECT_NE(FindAttribute(table.records[1], "SystCost"), nullptr);
+  EXPECT_EQ(FindAttribute(table.records[1], "SYSTCOST"), nullptr);
+  EXPECT_EQ(FindAttribute(table.records[1], "SYSTCOST", true), &table.records[1].attributes[0]);
+
+  struct Case {
+    char op;
+    double result;
+  } cases[] = {{'*', 20}, {'+', 12}, {'-', 8}, {'/', 5}, {'x', 10}, {0, 10}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ApplyOperator(10, 2, c.op), c.result) << c.op;
+}
+
+TEST(Technologies, DisplayNamesFromTheStringTable) {
+  struct Case {
+    std::string key;
+    std::string name;
+  } cases[] = {
+      {"SHORT", "Longer Key Name"},     // a prefix takes the first line that contains it
+      {"SHORTKEY", "Longer Key Name"},
+      {"  twoword ", "Two Words"},      // trimmed, case ignored, trailing blanks dropped
+      {"NOSPACE", "\\*NOSPACE"},        // no space: the whole line
+      {"UNKNOWN", "Stored"},            // no line: the stored name
+  };
+  std::vector<test::TechSpec> specs;
+  for (const auto& c : cases) {
+    test::TechSpec t;
+    t.key = c.key;
+    specs.push_back(t);
+  }
+  auto table = ReadList(specs);
+  AssignDisplayNames(table, Names({"\\*SHORTKEY Longer Key Name", "\\*SHORT Short Name", "\\*TWOWORD Two Words   \t",
+                                   "\\*NOSPACE"}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(table.records[i].displayName, cases[i].name) << i;
+}
+
+TEST(Technologies, GarbledListsAreCorrupt) {
+  ByteWriter w;
+  w.U32(0xFFFFFFFF);  // far more records than the bytes can hold
+  w.Raw(test::BuildTech(test::TechSpec{}));
+  TechTable table;
+  NullProgress progress;
+  EXPECT_THROW(ReadTechnologyList(w.bytes, 0, table, progress), CorruptSave);
+  const auto one = test::BuildTech(test::TechSpec{});
+  for (std::size_t cut = 0; cut < one.size(); ++cut) {
+    ByteWriter t;
+    t.U32(1);
+    t.Raw(std::span(one).first(cut));
+    EXPECT_THROW(ReadTechnologyList(t.bytes, 0, table, progress), CorruptSave) << cut;
+  }
+}
+
+}  // namespace
+}  // namespace q3
