@@ -201,8 +201,9 @@ void CMainDlg::ReadControls() {
   ReadForm(form, doc_->settings);
 }
 
-bool CMainDlg::OpenFile(const std::string& path) {
-  if (!MayLeave()) return false;
+bool CMainDlg::OpenFile(const std::string& path) { return MayLeave() && LoadFile(path); }
+
+bool CMainDlg::LoadFile(const std::string& path) {
   std::unique_ptr<Document> opened;
   {
     CProgressWnd progress(this, services_.profile);
@@ -220,7 +221,7 @@ void CMainDlg::OnOpen() {
   if (!MayLeave()) return;
   const std::string path = services_.dialogs->OpenSavegame(this, SavegameFolder(installFolder_));
   if (path.empty()) return;
-  OpenFile(path);
+  LoadFile(path);
 }
 
 bool CMainDlg::OnSave() {

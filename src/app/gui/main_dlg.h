@@ -69,6 +69,7 @@ class CMainDlg : public QDialog {
   void MarkEdited();
   void UpdateTitle();
   bool MayLeave();
+  bool LoadFile(const std::string& path);
   // The document an Edit command works on, or null after its gate said no.
   Document* Gate(EditCommand command);
   // The editors of the Edit menu; each returns whether it changed the document.

@@ -22,13 +22,11 @@ class SpinEdit : public QAbstractSpinBox {
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
+  StepEnabled stepEnabled() const override;
 
  Q_SIGNALS:
   // The user typed or stepped; not emitted for changes made by the program.
   void userEdited();
-
- protected:
-  StepEnabled stepEnabled() const override;
 
  private:
   int minimum_ = 0, maximum_ = 100, position_ = 0;
