@@ -1,0 +1,222 @@
+#include "app/config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "gamedata/game_archive.h"
+
+namespace q3 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+#define Q3_SEP "\\"
+#else
+#define Q3_SEP "/"
+#endif
+
+#define Q3_SPREADSHEETS Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "Common" Q3_SEP "Spreadsheets.qvd"
+#define Q3_WSTRINGS Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "English" Q3_SEP "wStrings.qvd"
+
+constexpr std::array<SlotInfo, kSlotCount> kSlotInfo = {{
+    {"FighterWeapons.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"MissileInfo.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"PlayerColors.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"wsTechnology.txt", "wStrings.qvd", Q3_WSTRINGS},
+    {"WeaponsTable.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"wsEnumsPlanetary.txt", "wStrings.qvd", Q3_WSTRINGS},
+    {"wsUIElem.txt", "wStrings.qvd", Q3_WSTRINGS},
+    {"Habitability.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"RaceModifiers.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
+    {"wsRaceDesc.txt", "wStrings.qvd", Q3_WSTRINGS},
+}};
+
+constexpr std::string_view kGameDataFolder = Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData";
+constexpr std::string_view kSep = Q3_SEP;
+
+// The start-up check begins with the planet enumerations, then runs through the rest.
+constexpr std::array<int, kSlotCount> kCheckOrder = {5, 0, 1, 2, 3, 4, 6, 7, 8, 9};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+const SlotInfo& SlotInfoOf(int slot) { return kSlotInfo.at(static_cast<std::size_t>(slot)); }
+
+std::string GameDataFolder(const std::string& installFolder) { return installFolder + std::string(kGameDataFolder); }
+
+std::string Configuration::SettingsPath() const {
+  return workingFolder + std::string(kSep) + std::string(kSettingsFileName);
+}
+
+void SetDefaultSlots(Configuration& config) {
+  for (int i = 0; i < kSlotCount; ++i)
+    config.slots[static_cast<std::size_t>(i)] = config.installFolder + std::string(kSlotInfo[i].defaultPath);
+}
+
+int ReadSettingsFile(Configuration& config) {
+  std::ifstream in(config.SettingsPath(), std::ios::binary);
+  if (!in) return -1;
+  int n = 0;
+  std::string line;
+  while (n < kSlotCount && std::getline(in, line)) {
+    // A file written on Windows ends its lines with CR LF; the CR is part of the line end there.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    config.slots[static_cast<std::size_t>(n++)] = line;
+  }
+  return n;
+}
+
+bool WriteSettingsFile(const Configuration& config) {
+  std::ofstream out(config.SettingsPath(), std::ios::trunc);  // text mode: CR LF on Windows
+  if (!out) return false;
+  for (const auto& s : config.slots) out << s << '\n';
+  out.flush();
+  return bool(out);
+}
+
+Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::string>& installOverride,
+                                const std::string& workingFolder) {
+  Configuration config;
+  if (installOverride) {
+    config.installFolder = *installOverride;
+    config.source = InstallSource::Option;
+  } else {
+    const InstallLookup found = LookupInstallFolder();
+    if (found.keyWithoutValue) sink.Report(kInstallationNotFound);
+    config.installFolder = found.folder;
+    config.source = found.source;
+  }
+  // A folder given with a trailing separator would double it in front of the defaults.
+  while (config.installFolder.size() > 1 && (config.installFolder.back() == '/' || config.installFolder.back() == '\\'))
+    config.installFolder.pop_back();
+  if (workingFolder.empty()) {
+    std::error_code ec;
+    config.workingFolder = fs::current_path(ec).string();
+  } else {
+    config.workingFolder = workingFolder;
+  }
+  SetDefaultSlots(config);
+  config.settingsLinesRead = ReadSettingsFile(config);
+  return config;
+}
+
+bool SlotOpens(const std::string& path) {
+  GameArchive archive(path);
+  return !archive.Failed();
+}
+
+std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink) {
+  std::vector<int> failed;
+  for (int slot : kCheckOrder) {
+    if (SlotOpens(config.Slot(slot))) continue;
+    sink.Report(config.Slot(slot) + std::string(kNotFoundCheckSettings));
+    failed.push_back(slot);
+  }
+  return failed;
+}
+
+OpenOptions MakeOpenOptions(const Configuration& config) {
+  OpenOptions o;
+  o.uiElemArchive = config.Slot(kUIElemSlot);
+  o.technologyArchive = config.Slot(kTechnologySlot);
+  return o;
+}
+
+bool FindFilesNamed(const std::string& folder, std::string_view name, std::vector<std::string>& result) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return true;  // a folder that cannot be listed adds nothing
+  struct Entry {
+    std::string name;
+    bool folder;
+  };
+  std::vector<Entry> entries;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return false;
+    std::string entryName = it->path().filename().string();
+    if (entryName.empty() || entryName[0] == '.') continue;
+    std::error_code typeEc;
+    // Linked folders are not followed: a link back up the tree would never end.
+    const bool isFolder = !it->is_symlink(typeEc) && it->is_directory(typeEc);
+    entries.push_back({std::move(entryName), isFolder});
+  }
+  if (ec) return false;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return NameLess(a.name, b.name); });
+  for (const auto& e : entries) {
+    const std::string path = folder + std::string(kSep) + e.name;
+    if (SameIgnoringCase(e.name, name)) result.push_back(path);
+    if (e.folder && !FindFilesNamed(path, name, result)) return false;
+  }
+  return true;
+}
+
+SettingsDialogModel::SettingsDialogModel(const Configuration& config)
+    : installFolder_(config.installFolder), working_(config.slots) {
+  Fill();
+}
+
+std::array<std::string_view, kSlotCount> SettingsDialogModel::EntryNames() {
+  std::array<std::string_view, kSlotCount> names;
+  for (int i = 0; i < kSlotCount; ++i) names[static_cast<std::size_t>(i)] = kSlotInfo[i].dataFile;
+  return names;
+}
+
+void SettingsDialogModel::Fill() {
+  candidates_.clear();
+  selected_ = -1;
+  const std::string root = GameDataFolder(installFolder_);
+  const SlotInfo& info = kSlotInfo[static_cast<std::size_t>(current_)];
+  std::vector<std::string> loose, archives;
+  FindFilesNamed(root, info.dataFile, loose);
+  FindFilesNamed(root, info.archiveName, archives);
+  candidates_ = std::move(loose);
+  candidates_.insert(candidates_.end(), archives.begin(), archives.end());
+  const std::string& want = working_[static_cast<std::size_t>(current_)];
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    if (SameIgnoringCase(candidates_[i], want)) {
+      selected_ = static_cast<int>(i);
+      return;
+    }
+  }
+  if (!candidates_.empty()) selected_ = 0;
+}
+
+void SettingsDialogModel::Select(int candidate) {
+  if (candidate >= 0 && candidate < static_cast<int>(candidates_.size())) selected_ = candidate;
+}
+
+void SettingsDialogModel::StoreSelection() {
+  // With nothing to choose from, the entry keeps the path it had.
+  if (selected_ >= 0) working_[static_cast<std::size_t>(current_)] = candidates_[static_cast<std::size_t>(selected_)];
+}
+
+void SettingsDialogModel::ChangeEntry(int entry) {
+  if (entry < 0 || entry >= kSlotCount) return;
+  StoreSelection();
+  current_ = entry;
+  Fill();
+}
+
+bool SettingsDialogModel::Accept(Configuration& config) {
+  StoreSelection();
+  config.slots = working_;
+  return WriteSettingsFile(config);
+}
+
+}  // namespace q3

@@ -1,0 +1,173 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+namespace q3 {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+const std::string kSpreadsheets = "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
+const std::string kWStrings = "/GameDataSets/Classic_01/GameData/English/wStrings.qvd";
+
+// An installation with both archives (members do not matter for the configuration).
+struct Install {
+  test::TempDir dir;
+  std::string root = (dir.Path() / "Game").string();
+  std::string work = (dir.Path() / "work").string();
+  Install(bool withStrings = true) {
+    fs::create_directories(work);
+    test::WriteZip(root + kSpreadsheets, {{"Spreadsheets/PlayerColors.txt", "\n"}});
+    if (withStrings) test::WriteZip(root + kWStrings, {{"wStrings/wsUIElem.txt", "\n"}});
+  }
+};
+
+TEST(Configuration, DefaultsLieBelowTheInstallFolder) {
+  Install in;
+  RecordingSink sink;
+  const Configuration c = LoadConfiguration(sink, in.root + "/", in.work);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(c.installFolder, in.root);
+  EXPECT_EQ(c.source, InstallSource::Option);
+  EXPECT_EQ(c.settingsLinesRead, -1);
+  const Strings expected = {in.root + kSpreadsheets, in.root + kSpreadsheets, in.root + kSpreadsheets,
+                            in.root + kWStrings,     in.root + kSpreadsheets, in.root + kWStrings,
+                            in.root + kWStrings,     in.root + kSpreadsheets, in.root + kSpreadsheets,
+                            in.root + kWStrings};
+  EXPECT_EQ(Strings(c.slots.begin(), c.slots.end()), expected);
+  EXPECT_TRUE(CheckSlots(c, sink).empty());
+  EXPECT_TRUE(sink.messages.empty());
+
+  const OpenOptions o = MakeOpenOptions(c);
+  EXPECT_EQ(o.uiElemArchive, in.root + kWStrings);
+  EXPECT_EQ(o.technologyArchive, in.root + kWStrings);
+}
+
+TEST(Configuration, SettingsFileOverridesTheSlotsItReaches) {
+  Install in;
+  // Three lines: a CR LF line end from Windows, a trailing space that stays, a last line
+  // without a line end.
+  test::WriteText(in.work + "/Settings.ini", "C:\\one.qvd\r\n/two.qvd \n/three.qvd");
+  RecordingSink sink;
+  const Configuration c = LoadConfiguration(sink, in.root, in.work);
+  EXPECT_EQ(c.settingsLinesRead, 3);
+  EXPECT_EQ(c.Slot(0), "C:\\one.qvd");
+  EXPECT_EQ(c.Slot(1), "/two.qvd ");
+  EXPECT_EQ(c.Slot(2), "/three.qvd");
+  EXPECT_EQ(c.Slot(3), in.root + kWStrings);
+
+  test::WriteText(in.work + "/Settings.ini", std::string(12, '\n'));  // more than ten lines: ten read
+  EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).settingsLinesRead, 10);
+}
+
+TEST(Configuration, StartUpCheckReportsEachUnopenableSlotInItsOrder) {
+  test::TempDir work;
+  RecordingSink sink;
+  const Configuration c = LoadConfiguration(sink, std::string(), work.Path().string());
+  EXPECT_EQ(c.Slot(0), kSpreadsheets);  // the bare default path
+  const auto failed = CheckSlots(c, sink);
+  EXPECT_EQ(failed, (std::vector<int>{5, 0, 1, 2, 3, 4, 6, 7, 8, 9}));
+  ASSERT_EQ(sink.messages.size(), 10u);
+  EXPECT_EQ(sink.messages[0], kWStrings + " not found\n\nCheck Edit->Settings");
+  EXPECT_EQ(sink.messages[1], kSpreadsheets + " not found\n\nCheck Edit->Settings");
+
+  Install partial(false);
+  sink.messages.clear();
+  EXPECT_EQ(CheckSlots(LoadConfiguration(sink, partial.root, partial.work), sink), (std::vector<int>{5, 3, 6, 9}));
+}
+
+TEST(Configuration, WritesTenLinesThatReadBack) {
+  Install in;
+  RecordingSink sink;
+  Configuration c = LoadConfiguration(sink, in.root, in.work);
+  c.slots[4] = "/elsewhere/Weapons.txt";
+  ASSERT_TRUE(WriteSettingsFile(c));
+  std::string expected;
+  for (const auto& s : c.slots) expected += s + "\n";
+  EXPECT_EQ(test::ReadAll(in.work + "/Settings.ini"), expected);
+  EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).slots, c.slots);
+
+  c.workingFolder = in.work + "/missing-folder";
+  EXPECT_FALSE(WriteSettingsFile(c));
+}
+
+TEST(FindFilesNamed, SearchesEveryDepthIgnoringCaseAndSkippingDotEntries) {
+  test::TempDir dir;
+  const std::string root = dir.Path().string();
+  for (const char* f : {"b/SPREADSHEETS.QVD", "a/deep/er/Spreadsheets.qvd", "Spreadsheets.qvd", ".hidden/Spreadsheets.qvd",
+                        "a/.Spreadsheets.qvd", "a/Spreadsheets.qvd.bak", "c/other.txt"})
+    test::WriteText(root + "/" + f, "x");
+  std::vector<std::string> found;
+  EXPECT_TRUE(FindFilesNamed(root, "spreadsheets.qvd", found));
+  EXPECT_EQ(found, (Strings{root + "/a/deep/er/Spreadsheets.qvd", root + "/b/SPREADSHEETS.QVD",
+                            root + "/Spreadsheets.qvd"}));
+
+  std::vector<std::string> none;
+  EXPECT_TRUE(FindFilesNamed(root + "/nowhere", "x", none));
+  EXPECT_TRUE(none.empty());
+}
+
+// The installation of the settings dialog's example: loose files and archives.
+struct DialogInstall : Install {
+  std::string data = root + "/GameDataSets/Classic_01/GameData";
+  DialogInstall() {
+    test::WriteText(data + "/English/wStrings/wsTechnology.txt", "x");
+    test::WriteText(data + "/Mods/wstrings.QVD", "x");
+  }
+};
+
+TEST(SettingsDialogModel, ListsLooseFilesFirstThenArchives) {
+  DialogInstall in;
+  RecordingSink sink;
+  Configuration c = LoadConfiguration(sink, in.root, in.work);
+  SettingsDialogModel m(c);
+  EXPECT_EQ(m.EntryNames()[3], "wsTechnology.txt");
+  EXPECT_EQ(m.CurrentEntry(), 0);
+  EXPECT_EQ(m.Candidates(), Strings{in.data + "/Common/Spreadsheets.qvd"});
+  EXPECT_EQ(m.Selected(), 0);
+
+  m.ChangeEntry(3);
+  EXPECT_EQ(m.Candidates(), (Strings{in.data + "/English/wStrings/wsTechnology.txt", in.data + "/English/wStrings.qvd",
+                                     in.data + "/Mods/wstrings.QVD"}));
+  EXPECT_EQ(m.Selected(), 1);  // the slot's current path
+}
+
+TEST(SettingsDialogModel, OkStoresTheChoicesAndWritesTheFile) {
+  DialogInstall in;
+  RecordingSink sink;
+  Configuration c = LoadConfiguration(sink, in.root, in.work);
+  c.slots[6] = in.data + "/MODS/WSTRINGS.QVD";  // matched without regard to case
+  SettingsDialogModel m(c);
+  m.ChangeEntry(3);
+  m.Select(0);
+  m.ChangeEntry(6);
+  EXPECT_EQ(m.WorkingPath(3), in.data + "/English/wStrings/wsTechnology.txt");
+  EXPECT_EQ(m.Candidates().size(), 2u);  // no loose wsUIElem.txt: the two archives
+  EXPECT_EQ(m.Selected(), 1);
+  m.Select(0);
+  ASSERT_TRUE(m.Accept(c));
+  EXPECT_EQ(c.Slot(3), in.data + "/English/wStrings/wsTechnology.txt");
+  EXPECT_EQ(c.Slot(6), in.data + "/English/wStrings.qvd");
+  EXPECT_EQ(c.Slot(0), in.root + kSpreadsheets);
+  EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).slots, c.slots);
+}
+
+TEST(SettingsDialogModel, AnEntryWithoutCandidatesKeepsItsPath) {
+  test::TempDir work;
+  RecordingSink sink;
+  Configuration c = LoadConfiguration(sink, std::string(), work.Path().string());
+  c.slots[0] = "/custom/Spreadsheets.qvd";
+  SettingsDialogModel m(c);
+  EXPECT_TRUE(m.Candidates().empty());
+  EXPECT_EQ(m.Selected(), -1);
+  m.ChangeEntry(1);
+  ASSERT_TRUE(m.Accept(c));
+  EXPECT_EQ(c.Slot(0), "/custom/Spreadsheets.qvd");
+}
+
+}  // namespace
+}  // namespace q3
