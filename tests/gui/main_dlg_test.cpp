@@ -25,7 +25,7 @@ namespace {
 
 class MainDlgTest : public ::testing::Test {
  protected:
-  MainDlgTest() : dlg(MainServices{&sink, &dialogs, &profile}) {}
+  MainDlgTest() : dlg(MainServices{&sink, &dialogs, &profile, &config}) {}
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = dir.File(name);
@@ -67,6 +67,7 @@ class MainDlgTest : public ::testing::Test {
   RecordingSink sink;
   test::ScriptedDialogs dialogs;
   MemoryProfile profile;
+  Configuration config;
   CMainDlg dlg;
 };
 
@@ -158,7 +159,7 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.gam")));
 
   sink.messages.clear();
-  dlg.SetInstallFolder(dir.Path().string());
+  config.installFolder = dir.Path().string();
   dlg.OnShips();
   EXPECT_EQ(sink.messages, std::vector<std::string>{"Error: No file loaded"});
 
@@ -173,7 +174,7 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
 }
 
 TEST_F(MainDlgTest, SaveAsAddsGamOnlyWhenMissing) {
-  dlg.SetInstallFolder("/games/q3");
+  config.installFolder = "/games/q3";
   const auto demo = Write("Demo.GAM", test::DemoSave());
   Open(demo);
   EXPECT_EQ(dialogs.folders.back(), "/games/q3/SaveGameFiles");

@@ -1,8 +1,12 @@
 #pragma once
-// The program: start-up, then the main window until it closes.
+// The program: the configuration and its start-up check, then the main window until it
+// closes.
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/config.h"
 #include "app/gui/main_dlg.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_profile.h"
@@ -10,23 +14,36 @@
 
 namespace q3 {
 
+struct StartOptions {
+  QStringList arguments;                      // without the program name; the first names a savegame
+  std::optional<std::string> installOverride;  // instead of this system's lookup
+  std::string workingFolder;                  // where Settings.ini lies; empty: the current folder
+  // Stand-ins for tests; null: message boxes, Qt's file dialogs and QSettings.
+  MessageSink* sink = nullptr;
+  UserDialogs* dialogs = nullptr;
+  Profile* profile = nullptr;
+};
+
 class CEditorApp {
  public:
-  // arguments: the program's arguments without the program name; the first names a savegame
-  // to open at start.
-  explicit CEditorApp(QStringList arguments);
+  explicit CEditorApp(StartOptions options);
   ~CEditorApp();
-  // Prepares the main window; false when the program should end at once.
+  // The start-up sequence: main window, install folder, slots, Settings.ini, the check of
+  // every archive (each one missing is reported), then the savegame named on the command line.
   bool InitInstance();
   // Runs the main window until it closes; the exit code.
   int Run();
+
   CMainDlg* MainWindow() const { return main_.get(); }
+  const Configuration& Config() const { return config_; }
 
  private:
-  QStringList arguments_;
-  MessageBoxSink sink_;
-  QtUserDialogs dialogs_;
-  QtProfile profile_;
+  StartOptions options_;
+  MessageBoxSink boxes_;
+  QtUserDialogs qtDialogs_;
+  QtProfile qtProfile_;
+  MessageSink* sink_;
+  Configuration config_;
   std::unique_ptr<CMainDlg> main_;
 };
 

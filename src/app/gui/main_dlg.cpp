@@ -17,6 +17,7 @@
 
 #include "app/gui/about_dlg.h"
 #include "app/gui/progress_wnd.h"
+#include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
 
@@ -207,7 +208,7 @@ bool CMainDlg::LoadFile(const std::string& path) {
   std::unique_ptr<Document> opened;
   {
     CProgressWnd progress(this, services_.profile);
-    opened = OpenDocument(path, *services_.sink, progress, openOptions_);
+    opened = OpenDocument(path, *services_.sink, progress, MakeOpenOptions(*services_.config));
   }
   if (!opened) return false;
   doc_ = std::move(opened);
@@ -219,7 +220,7 @@ bool CMainDlg::LoadFile(const std::string& path) {
 
 void CMainDlg::OnOpen() {
   if (!MayLeave()) return;
-  const std::string path = services_.dialogs->OpenSavegame(this, SavegameFolder(installFolder_));
+  const std::string path = services_.dialogs->OpenSavegame(this, SavegameFolder(services_.config->installFolder));
   if (path.empty()) return;
   LoadFile(path);
 }
@@ -236,7 +237,7 @@ bool CMainDlg::OnSave() {
 }
 
 void CMainDlg::OnSaveAs() {
-  const std::string chosen = services_.dialogs->SaveSavegame(this, SavegameFolder(installFolder_));
+  const std::string chosen = services_.dialogs->SaveSavegame(this, SavegameFolder(services_.config->installFolder));
   if (chosen.empty()) return;
   if (!doc_) {
     services_.sink->Report(kNoFileLoaded);
@@ -250,7 +251,7 @@ void CMainDlg::OnSaveAs() {
 void CMainDlg::OnExit() { done(QDialog::Rejected); }
 
 Document* CMainDlg::Gate(EditCommand command) {
-  switch (GateFor(command, !installFolder_.empty(), PlayerCount())) {
+  switch (GateFor(command, InstallFolderKnown(), PlayerCount())) {
     case Gate::Nothing:
       return nullptr;
     case Gate::NoFileLoaded:
@@ -280,7 +281,9 @@ bool CMainDlg::RunPlayerEditor(Document&) { return false; }
 bool CMainDlg::RunShipEditor(Document&) { return false; }
 
 void CMainDlg::OnSettings() {
-  if (GateFor(EditCommand::Settings, !installFolder_.empty(), PlayerCount()) != Gate::Run) return;
+  if (GateFor(EditCommand::Settings, InstallFolderKnown(), PlayerCount()) != Gate::Run) return;
+  CSettingsDlg settings(*services_.config, *services_.sink, this);
+  settings.exec();
 }
 
 void CMainDlg::OnAbout() {

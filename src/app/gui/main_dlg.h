@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/config.h"
 #include "app/document.h"
 #include "app/main_commands.h"
 #include "platform/gui/user_dialogs.h"
@@ -24,6 +25,7 @@ struct MainServices {
   MessageSink* sink = nullptr;
   UserDialogs* dialogs = nullptr;
   Profile* profile = nullptr;  // may be null: the progress window then keeps no position
+  Configuration* config = nullptr;  // the install folder and the archive slots
 };
 
 class CMainDlg : public QDialog {
@@ -31,9 +33,6 @@ class CMainDlg : public QDialog {
  public:
   explicit CMainDlg(MainServices services, QWidget* parent = nullptr);
   ~CMainDlg() override;
-
-  void SetInstallFolder(std::string folder) { installFolder_ = std::move(folder); }
-  void SetOpenOptions(OpenOptions options) { openOptions_ = std::move(options); }
 
   void ClearControls(bool enable);
   void FillControls();
@@ -44,6 +43,7 @@ class CMainDlg : public QDialog {
   bool OpenFile(const std::string& path);
 
   Document* CurrentDocument() const { return doc_.get(); }
+  bool InstallFolderKnown() const { return !services_.config->installFolder.empty(); }
   int PlayerCount() const { return doc_ ? doc_->PlayerCount() : 0; }
 
  public Q_SLOTS:
@@ -79,8 +79,6 @@ class CMainDlg : public QDialog {
 
   MainServices services_;
   std::unique_ptr<Document> doc_;
-  std::string installFolder_;
-  OpenOptions openOptions_;
 
   QMenuBar* menu_ = nullptr;
   SpinEdit* turnLength_ = nullptr;
