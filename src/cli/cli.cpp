@@ -15,9 +15,17 @@ bool CheckWriteTarget(const WriteTarget& target, std::string_view command) {
   return false;
 }
 
+const Configuration& Config(Context& ctx) {
+  if (!ctx.config) {
+    std::optional<std::string> installFolder;
+    if (!ctx.gameDir.empty()) installFolder = ctx.gameDir;
+    ctx.config = LoadConfiguration(ctx.sink, installFolder);
+  }
+  return *ctx.config;
+}
+
 std::unique_ptr<Document> Open(Context& ctx, const std::string& path) {
-  OpenOptions options;
-  return OpenDocument(path, ctx.sink, ctx.progress, options);
+  return OpenDocument(path, ctx.sink, ctx.progress, MakeOpenOptions(Config(ctx)));
 }
 
 int Save(Context& ctx, Document& doc, const WriteTarget& target) {

@@ -5,9 +5,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/config.h"
 #include "app/document.h"
 #include "platform/messages.h"
 
@@ -28,7 +30,12 @@ struct Context {
   StderrSink sink;
   NullProgress progress;
   int exitCode = 0;
+  std::optional<Configuration> config;  // built on first use
 };
+
+// The configuration as the editor builds it at start-up: --game-dir (else the lookup of this
+// system) as the install folder, overridden by Settings.ini in the working folder.
+const Configuration& Config(Context& ctx);
 
 // Where an editing command writes: a new file, or the savegame itself (keeping GAME.bak).
 struct WriteTarget {
@@ -51,5 +58,6 @@ void PrintJson(const nlohmann::json& j);
 
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
+void AddGameDataCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

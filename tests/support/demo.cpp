@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/demo_game_data.h"
 #include "support/save_builder.h"
 
 namespace q3::test {
@@ -26,6 +27,7 @@ Bytes DemoSave() {
 void WriteDemo(const std::string& folder) {
   std::filesystem::create_directories(folder);
   WriteFile((std::filesystem::path(folder) / "Demo.GAM").string(), DemoSave());
+  WriteDemoGameData((std::filesystem::path(folder) / "game").string());
 }
 
 }  // namespace q3::test

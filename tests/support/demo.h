@@ -7,7 +7,7 @@ namespace q3::test {
 
 // The demo savegame's bytes.
 Bytes DemoSave();
-// Writes folder/Demo.GAM (and the demo game data under folder/game once it exists).
+// Writes folder/Demo.GAM and the demo installation's game data under folder/game.
 void WriteDemo(const std::string& folder);
 
 }  // namespace q3::test

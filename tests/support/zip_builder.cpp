@@ -22,6 +22,8 @@ void WriteZip(const std::string& path, const std::vector<ZipMember>& members) {
   if (!zip) throw std::runtime_error("cannot create " + path);
   for (const auto& m : members) {
     zip_fileinfo info{};
+    info.tmz_date.tm_year = 2004;  // a fixed date keeps the archives reproducible
+    info.tmz_date.tm_mday = 1;
     if (zipOpenNewFileInZip(zip.get(), m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) != ZIP_OK ||
         zipWriteInFileInZip(zip.get(), m.bytes.data(), static_cast<unsigned>(m.bytes.size())) != ZIP_OK ||
