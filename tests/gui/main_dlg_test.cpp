@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -126,6 +127,9 @@ TEST_F(MainDlgTest, SettingsGoBackThroughTheControls) {
   Open(turn);
   Type("turnLength", "abc");
   Type("combatTimer", "12 min");
+  QFocusEvent focusOut(QEvent::FocusOut);  // leaving the edit keeps the text as typed
+  QApplication::sendEvent(Spin("combatTimer"), &focusOut);
+  EXPECT_EQ(Spin("combatTimer")->text(), "12 min");
   EXPECT_TRUE(dlg.OnSave());
   EXPECT_EQ(SettingsIn(turn).turnLength, 0u);
   EXPECT_EQ(SettingsIn(turn).combatTimer, 720u);
