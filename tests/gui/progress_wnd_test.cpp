@@ -34,6 +34,17 @@ TEST_F(ProgressWndTest, CaptionShowsThePercentageWhileTheMainWindowWaits) {
     EXPECT_EQ(w.windowTitle(), "Progress [100%]");
     EXPECT_EQ(w.BarValue(), 40);
     EXPECT_EQ(w.findChild<QPushButton*>()->text(), " Cancel ");
+    progress.Hide();
+    EXPECT_TRUE(main.isEnabled());
+
+    // The next walk of the same Open starts from the beginning.
+    progress.Show("Progress");
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_EQ(w.windowTitle(), "Progress");
+    progress.SetRange(0, 40);
+    progress.StepIt();
+    EXPECT_EQ(w.windowTitle(), "Progress [2%]");
+    EXPECT_EQ(w.BarValue(), 1);
   }
   EXPECT_TRUE(main.isEnabled());
 

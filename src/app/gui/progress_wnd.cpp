@@ -125,7 +125,19 @@ void CProgressWnd::Cancel() {
   }
 }
 
-void CProgressWnd::Show(std::string_view caption) { GoModal(ToQString(caption)); }
+// Each long walk starts afresh, as a new progress window would: the same object serves the
+// player walk and then the technology walk of one Open.
+void CProgressWnd::Show(std::string_view caption) {
+  if (created_) {
+    model_ = ProgressModel(std::string(caption));
+    cancelled_ = false;
+    setWindowTitle(ToQString(caption));
+    text_->clear();
+    SetRange(model_.Lower(), model_.Upper(), 1);
+    show();
+  }
+  GoModal(ToQString(caption));
+}
 
 void CProgressWnd::Hide() {
   hide();
