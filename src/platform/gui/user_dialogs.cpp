@@ -5,11 +5,9 @@
 
 namespace q3 {
 
-namespace {
-
-std::string RunFileDialog(QWidget* parent, const std::string& folder, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
-                     QString::fromStdString(folder), QString::fromLatin1(kSavegameFilter));
+void ConfigureSavegameDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const std::string& folder) {
+  dialog.setWindowTitle(QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())));
+  if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   // Qt's own dialog on every system, so that "*.GAM" also lists "game1.gam": its name filter
@@ -18,6 +16,14 @@ std::string RunFileDialog(QWidget* parent, const std::string& folder, QFileDialo
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   // A replaced savegame is kept as ".bak", so overwriting needs no extra question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilter(QString::fromLatin1(kSavegameFilter));
+}
+
+namespace {
+
+std::string RunFileDialog(QWidget* parent, const std::string& folder, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  ConfigureSavegameDialog(dialog, mode, folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first().toStdString();
 }

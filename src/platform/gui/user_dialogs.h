@@ -1,6 +1,7 @@
 #pragma once
 // The questions the main window asks the user: which savegame to open, where to save it, and
 // what to do with unsaved edits. Tests replace them with scripted answers.
+#include <QFileDialog>
 #include <QWidget>
 #include <string>
 
@@ -20,6 +21,10 @@ class UserDialogs {
   // Asked before a document with unsaved edits is closed or replaced.
   virtual UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) = 0;
 };
+
+// Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
+// starting in folder.
+void ConfigureSavegameDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const std::string& folder);
 
 class QtUserDialogs : public UserDialogs {
  public:
