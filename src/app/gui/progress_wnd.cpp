@@ -23,9 +23,7 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 CProgressWnd::CProgressWnd(QWidget* mainWindow, Profile* profile)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow),
-      profile_(profile) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
-}
+      profile_(profile) {}
 
 CProgressWnd::~CProgressWnd() {
   if (created_ && savePosition_ && profile_) {
