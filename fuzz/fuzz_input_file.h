@@ -23,9 +23,8 @@ struct InputFileCleanup {
 
 inline std::string InputFile(const char* extension, const std::uint8_t* data, std::size_t size) {
   static InputFileCleanup cleanup;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("q3fuzz-" + std::to_string(getpid()) + extension))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("q3fuzz-" + std::to_string(getpid()) + extension)).string();
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

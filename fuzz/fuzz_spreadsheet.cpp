@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!plain.Failed()) Exercise(q3::LoadAll(plain));
   }
   const std::string archivePath = q3::fuzz::InputFile(".qvd", data, size);
-  for (const char* member : {"Spreadsheets/PlayerColors.txt", "Spreadsheets/racemodifiers.txt",
-                             "Spreadsheets/habitability.txt", "Spreadsheets/WeaponsTable.txt",
-                             "Spreadsheets/MissileInfo.txt", "Spreadsheets/fighterweapons.txt"}) {
+  for (const char* member :
+       {"Spreadsheets/PlayerColors.txt", "Spreadsheets/racemodifiers.txt", "Spreadsheets/habitability.txt",
+        "Spreadsheets/WeaponsTable.txt", "Spreadsheets/MissileInfo.txt", "Spreadsheets/fighterweapons.txt"}) {
     auto tables = q3::LoadSpreadsheet(archivePath, member);
     if (!tables) break;
     Exercise(*tables);

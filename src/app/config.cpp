@@ -20,7 +20,8 @@ namespace {
 #define Q3_SEP "/"
 #endif
 
-#define Q3_SPREADSHEETS Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "Common" Q3_SEP "Spreadsheets.qvd"
+#define Q3_SPREADSHEETS \
+  Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "Common" Q3_SEP "Spreadsheets.qvd"
 #define Q3_WSTRINGS Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "English" Q3_SEP "wStrings.qvd"
 
 constexpr std::array<SlotInfo, kSlotCount> kSlotInfo = {{

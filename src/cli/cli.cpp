@@ -38,6 +38,9 @@ void OnRun(CLI::App& command, Context& ctx, std::function<int()> action) {
   command.callback([&ctx, action = std::move(action)] { ctx.exitCode = action(); });
 }
 
-void PrintJson(const nlohmann::json& j) { std::cout << j.dump(2) << '\n'; }
+void PrintJson(const nlohmann::json& j) {
+  // Paths and game texts need not be valid UTF-8; a bad byte must not abort the output.
+  std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
 
 }  // namespace q3::cli

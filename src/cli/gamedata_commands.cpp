@@ -97,8 +97,8 @@ int RunConfig(Context& ctx, bool json) {
                                         : "(" + std::to_string(c.settingsLinesRead) + " lines read)")
             << "\n\n";
   for (int i = 0; i < kSlotCount; ++i) {
-    std::cout << std::setw(2) << i + 1 << "  " << std::left << std::setw(22) << SlotInfoOf(i).dataFile
-              << std::setw(10) << (SlotOpens(c.Slot(i)) ? "present" : "missing") << std::right << c.Slot(i) << '\n';
+    std::cout << std::setw(2) << i + 1 << "  " << std::left << std::setw(22) << SlotInfoOf(i).dataFile << std::setw(10)
+              << (SlotOpens(c.Slot(i)) ? "present" : "missing") << std::right << c.Slot(i) << '\n';
   }
   return 0;
 }
@@ -153,8 +153,8 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
     return 0;
   }
   std::cout << "Entries: " << table.Entries().size() << '\n';
-  for (const auto& e : table.Entries()) std::cout << "  " << std::left << std::setw(9) << Shown(e.key) << std::right
-                                                  << Shown(e.text) << '\n';
+  for (const auto& e : table.Entries())
+    std::cout << "  " << std::left << std::setw(9) << Shown(e.key) << std::right << Shown(e.text) << '\n';
   std::cout << "\nLists: " << table.Lists().size() << '\n';
   for (const auto& l : table.Lists()) {
     std::cout << "  " << Shown(l.name) << " (" << l.items.size() << " items)\n";

@@ -48,8 +48,7 @@ class SpreadsheetParser {
 std::vector<SpreadsheetTable> LoadAll(GameArchive& archive);
 // Opens archivePath, positions on member and parses it; nullopt when the archive cannot be
 // opened (the caller reports "Unable to load " + path + its own ending).
-std::optional<std::vector<SpreadsheetTable>> LoadSpreadsheet(const std::string& archivePath,
-                                                             const std::string& member);
+std::optional<std::vector<SpreadsheetTable>> LoadSpreadsheet(const std::string& archivePath, const std::string& member);
 
 // The first table whose start line contains name (case-sensitive); null when none.
 const SpreadsheetTable* FindTable(const std::vector<SpreadsheetTable>& tables, std::string_view name);

@@ -55,10 +55,18 @@ std::optional<std::string> Unquote(std::string_view s, std::size_t& end) {
     }
     const char e = s[++i];
     switch (e) {
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      case '0': out.push_back('\0'); break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case '0':
+        out.push_back('\0');
+        break;
       case 'x': {
         unsigned cp = 0;
         int digits = 0;
@@ -70,7 +78,8 @@ std::optional<std::string> Unquote(std::string_view s, std::size_t& end) {
         AppendUtf8(out, cp);
         break;
       }
-      default: out.push_back(e);  // \\ and \" and anything else stand for themselves
+      default:
+        out.push_back(e);  // \\ and \" and anything else stand for themselves
     }
   }
   return std::nullopt;  // no closing quote
@@ -94,11 +103,16 @@ std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& nam
 
 std::string_view InstallSourceName(InstallSource source) {
   switch (source) {
-    case InstallSource::Option: return "option";
-    case InstallSource::Environment: return "environment";
-    case InstallSource::Registry: return "registry";
-    case InstallSource::WinePrefix: return "wine-prefix";
-    case InstallSource::None: break;
+    case InstallSource::Option:
+      return "option";
+    case InstallSource::Environment:
+      return "environment";
+    case InstallSource::Registry:
+      return "registry";
+    case InstallSource::WinePrefix:
+      return "wine-prefix";
+    case InstallSource::None:
+      break;
   }
   return "none";
 }

@@ -98,13 +98,13 @@ TEST(Configuration, WritesTenLinesThatReadBack) {
 TEST(FindFilesNamed, SearchesEveryDepthIgnoringCaseAndSkippingDotEntries) {
   test::TempDir dir;
   const std::string root = dir.Path().string();
-  for (const char* f : {"b/SPREADSHEETS.QVD", "a/deep/er/Spreadsheets.qvd", "Spreadsheets.qvd", ".hidden/Spreadsheets.qvd",
-                        "a/.Spreadsheets.qvd", "a/Spreadsheets.qvd.bak", "c/other.txt"})
+  for (const char* f : {"b/SPREADSHEETS.QVD", "a/deep/er/Spreadsheets.qvd", "Spreadsheets.qvd",
+                        ".hidden/Spreadsheets.qvd", "a/.Spreadsheets.qvd", "a/Spreadsheets.qvd.bak", "c/other.txt"})
     test::WriteText(root + "/" + f, "x");
   std::vector<std::string> found;
   EXPECT_TRUE(FindFilesNamed(root, "spreadsheets.qvd", found));
-  EXPECT_EQ(found, (Strings{root + "/a/deep/er/Spreadsheets.qvd", root + "/b/SPREADSHEETS.QVD",
-                            root + "/Spreadsheets.qvd"}));
+  EXPECT_EQ(found,
+            (Strings{root + "/a/deep/er/Spreadsheets.qvd", root + "/b/SPREADSHEETS.QVD", root + "/Spreadsheets.qvd"}));
 
   std::vector<std::string> none;
   EXPECT_TRUE(FindFilesNamed(root + "/nowhere", "x", none));

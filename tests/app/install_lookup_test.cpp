@@ -12,6 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32  // Wine prefixes and their drive links exist on the other systems only
+
 constexpr std::string_view kRegHead = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n";
 
 // A Wine prefix in a temporary folder: system.reg, drive_c and the dosdevices links.
@@ -72,11 +74,9 @@ TEST(WinePrefix, UnescapesRegistryStrings) {
   const std::string reg = "[A\\\\B] 1\n\"Program Location\"=\"C:\\\\a \\\"q\\\" \\x00e9\"\n";
   EXPECT_EQ(ReadWineRegistryValue(reg, "A\\B", "program location"), "C:\\a \"q\" \xC3\xA9");
   EXPECT_EQ(ReadWineRegistryValue(reg, "A", "Program Location"), std::nullopt);
-  EXPECT_EQ(ReadWineRegistryValue("[A\\\\B] 1\n\"Program Location\"=\"unterminated\n", "A\\B", "Program Location"),
-            "");
+  EXPECT_EQ(ReadWineRegistryValue("[A\\\\B] 1\n\"Program Location\"=\"unterminated\n", "A\\B", "Program Location"), "");
 }
 
-#ifndef _WIN32
 // The order of this system's lookup: the environment variable first, then the Wine prefix.
 TEST(InstallLookup, PrefersTheEnvironmentThenTheWinePrefix) {
   WinePrefix p("[Software\\\\Halvorn\\\\Quorvane III] 1\n\"Program Location\"=\"C:\\\\Games\\\\Quorvane III\"\n");

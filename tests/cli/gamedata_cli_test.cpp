@@ -24,8 +24,8 @@ class GameDataCli : public ::testing::Test {
   // env: assignments put in front of the command, e.g. "Q3EDIT_GAME_DIR=x".
   CliRun Q3Save(const std::string& args, const std::string& env = "WINEPREFIX=/nonexistent Q3EDIT_GAME_DIR=") {
     const auto out = dir_.File("stdout"), err = dir_.File("stderr");
-    const std::string cmd = "cd '" + dir_.Path().string() + "' && env " + env + " " + std::string(Q3SAVE) + " " +
-                            args + " >" + out + " 2>" + err;
+    const std::string cmd = "cd '" + dir_.Path().string() + "' && env " + env + " " + std::string(Q3SAVE) + " " + args +
+                            " >" + out + " 2>" + err;
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), test::ReadAll(out), test::ReadAll(err)};
   }

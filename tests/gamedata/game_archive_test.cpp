@@ -52,7 +52,7 @@ TEST_P(LineReader, SplitsEightBitLines) {
       {"a\nb", {"a"}},  // the last line arrives only with its line feed
       {"\n", {""}},
       {"", {}},
-      {"a\rb\n", {"ab"}},          // a lone CR is dropped, the next unit taken as it is
+      {"a\rb\n", {"ab"}},            // a lone CR is dropped, the next unit taken as it is
       {"a\r\r\nb\n", {"a\r", "b"}},  // CR then CR: the second one is an ordinary character
       {"\n\nx\n", {"", "", "x"}},
       {"tab\there\n", {"tab\there"}},
@@ -69,7 +69,9 @@ TEST_P(LineReader, KeepsTheLowByteOfSixteenBitUnits) {
     std::string bytes;
     std::vector<std::string> lines;
   } cases[] = {
-      {std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00", 8), {"\xFF" "A"}},
+      {std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00", 8),
+       {"\xFF"
+        "A"}},
       // A unit whose low byte is LF ends the line whatever its high byte.
       {std::string("a\x00\x0A\x01z\x00\x0A\x00", 8), {"a", "z"}},
       {std::string("\xE9\x00\x41\x04\x0A\x00", 6), {"\xE9\x41"}},
@@ -101,8 +103,12 @@ TEST(GameArchive, ChoosesTheModeByTheLastExtension) {
     std::string path;
     bool archive;
   } cases[] = {
-      {"x/Spreadsheets.qvd", true}, {"x/WSTRINGS.QVD", true}, {"x/a.QvD", true},
-      {"x/a.qvd.txt", false},       {"x/qvd", false},         {"x.qvd/file", false},
+      {"x/Spreadsheets.qvd", true},
+      {"x/WSTRINGS.QVD", true},
+      {"x/a.QvD", true},
+      {"x/a.qvd.txt", false},
+      {"x/qvd", false},
+      {"x.qvd/file", false},
       {".qvd", true},
   };
   for (const auto& c : cases) EXPECT_EQ(GameArchive::IsArchivePath(c.path), c.archive) << c.path;
@@ -141,8 +147,8 @@ TEST(GameArchive, PlainFilesIgnoreTheMemberName) {
 TEST(GameArchive, UnopenablePathsFail) {
   TempDir dir;
   test::WriteText(dir.File("garbage.qvd"), "this is not a zip archive at all\n");
-  for (const std::string& path : {dir.File("missing.qvd"), dir.File("missing.txt"), dir.File("garbage.qvd"),
-                                  dir.Path().string()}) {
+  for (const std::string& path :
+       {dir.File("missing.qvd"), dir.File("missing.txt"), dir.File("garbage.qvd"), dir.Path().string()}) {
     GameArchive a(path);
     EXPECT_TRUE(a.Failed()) << path;
     std::string line;

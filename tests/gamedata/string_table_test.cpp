@@ -55,6 +55,8 @@ TEST(StringTable, FindTextMatchesSubstringsWithoutCase) {
 }
 
 TEST(StringTable, GathersListsUpToAnEmptyLine) {
+  // One line of the member per line here.
+  // clang-format off
   const auto t = FromLines({
       "\\!SPECS",
       "  Humanoid",
@@ -71,6 +73,7 @@ TEST(StringTable, GathersListsUpToAnEmptyLine) {
       "\\!BIODV",
       "  Sterile",  // ends with the member
   });
+  // clang-format on
   ASSERT_EQ(t.Lists().size(), 4u);
   EXPECT_EQ(t.List("SPECS")->items, (std::vector<std::string>{"Humanoid", "", "notAHeader"}));
   const auto* race = t.List("RACE");
@@ -113,7 +116,7 @@ TEST(StringTable, LoadsAWideMemberFromAnArchive) {
   test::TempDir dir;
   const std::string path = dir.File("wStrings.qvd");
   test::WriteZip(path, {{"WSTRINGS/WSUIELEM.TXT", test::Utf16Text("\\*SPECS001 Humanoid\n\\!SPECS\n  Humanoid\n\n"
-                                                                     "\\*LAST_001 No line feed")}});
+                                                                  "\\*LAST_001 No line feed")}});
   StringTable t;
   ASSERT_TRUE(LoadStringTable(path, "wStrings/wsUIElem.txt", t));
   EXPECT_EQ(t.FindText("SPECS001"), "Humanoid");
