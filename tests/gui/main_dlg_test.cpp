@@ -245,8 +245,8 @@ TEST_F(MainDlgTest, FailedOpenKeepsWhatWasLoaded) {
   auto bytes = test::DemoSave();
   bytes.resize(40);  // the header tag survives, the rest does not
   Open(Write("cut.GAM", bytes));
-  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Incompatible savegame format", "Unable to open file",
-                                                     "Corrupt save file"}));
+  EXPECT_EQ(sink.messages,
+            (std::vector<std::string>{"Incompatible savegame format", "Unable to open file", "Corrupt save file"}));
   ASSERT_NE(dlg.CurrentDocument(), nullptr);
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
   EXPECT_EQ(Spin("turnLength")->text(), "8");

@@ -24,7 +24,7 @@ class SpinEdit;
 struct MainServices {
   MessageSink* sink = nullptr;
   UserDialogs* dialogs = nullptr;
-  Profile* profile = nullptr;  // may be null: the progress window then keeps no position
+  Profile* profile = nullptr;       // may be null: the progress window then keeps no position
   Configuration* config = nullptr;  // the install folder and the archive slots
 };
 

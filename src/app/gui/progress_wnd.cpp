@@ -65,8 +65,8 @@ void CProgressWnd::Create(const QString& caption) {
   if (profile_) {
     QSize screen(0, 0);
     if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry().size();
-    if (auto p = UsableSavedPosition(profile_->ReadInt(kSection, "X"), profile_->ReadInt(kSection, "Y"),
-                                     screen.width(), screen.height())) {
+    if (auto p = UsableSavedPosition(profile_->ReadInt(kSection, "X"), profile_->ReadInt(kSection, "Y"), screen.width(),
+                                     screen.height())) {
       move(p->x, p->y);
     }
   }
