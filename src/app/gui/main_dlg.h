@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the game settings of the loaded savegame in seven controls, and the menus
+// that open and save savegames and start the editors.
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "app/config.h"
+#include "app/document.h"
+#include "app/main_commands.h"
+#include "platform/gui/user_dialogs.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+
+class QCheckBox;
+class QComboBox;
+class QMenuBar;
+
+namespace q3 {
+
+class SpinEdit;
+
+// What the main window talks to besides its widgets; tests pass scripted stand-ins.
+struct MainServices {
+  MessageSink* sink = nullptr;
+  UserDialogs* dialogs = nullptr;
+  Profile* profile = nullptr;       // may be null: the progress window then keeps no position
+  Configuration* config = nullptr;  // the install folder and the archive slots
+};
+
+class CMainDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CMainDlg(MainServices services, QWidget* parent = nullptr);
+  ~CMainDlg() override;
+
+  void ClearControls(bool enable);
+  void FillControls();
+  void ReadControls();
+
+  // Opens a savegame without the file dialog (start-up argument, drop); asks first when the
+  // loaded one has unsaved edits. A failed open keeps what was loaded.
+  bool OpenFile(const std::string& path);
+
+  Document* CurrentDocument() const { return doc_.get(); }
+  bool InstallFolderKnown() const { return !services_.config->installFolder.empty(); }
+  int PlayerCount() const { return doc_ ? doc_->PlayerCount() : 0; }
+
+ public Q_SLOTS:
+  void OnOpen();
+  bool OnSave();
+  void OnSaveAs();
+  void OnExit();
+  void OnGalaxy();
+  void OnPlayers();
+  void OnShips();
+  void OnSettings();
+  void OnAbout();
+
+ protected:
+  void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void BuildControls();
+  void MarkEdited();
+  void UpdateTitle();
+  bool MayLeave();
+  bool LoadFile(const std::string& path);
+  // The document an Edit command works on, or null after its gate said no.
+  Document* Gate(EditCommand command);
+  // The editors of the Edit menu; each returns whether it changed the document.
+  bool RunGalaxyEditor(Document& doc);
+  bool RunPlayerEditor(Document& doc);
+  bool RunShipEditor(Document& doc);
+
+  MainServices services_;
+  std::unique_ptr<Document> doc_;
+
+  QMenuBar* menu_ = nullptr;
+  SpinEdit* turnLength_ = nullptr;
+  QCheckBox* turnLengthUnlimited_ = nullptr;
+  SpinEdit* combatLimit_ = nullptr;
+  QCheckBox* combatLimitUnlimited_ = nullptr;
+  SpinEdit* combatTimer_ = nullptr;
+  QComboBox* difficulty_ = nullptr;
+  QCheckBox* senateVictory_ = nullptr;
+  QCheckBox* antaranXVictory_ = nullptr;
+};
+
+}  // namespace q3

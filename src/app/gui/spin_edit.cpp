@@ -1,0 +1,49 @@
+#include "app/gui/spin_edit.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace q3 {
+
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  setKeyboardTracking(true);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::userEdited);
+}
+
+void SpinEdit::SetRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = std::max(minimum, maximum);
+  position_ = std::clamp(position_, minimum_, maximum_);
+}
+
+void SpinEdit::SetPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
+
+void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void SpinEdit::Clear() { lineEdit()->clear(); }
+
+void SpinEdit::stepBy(int steps) {
+  // Step from the number in the edit when it holds one, so typing then stepping continues
+  // from what the user sees.
+  bool ok = false;
+  const int shown = text().trimmed().toInt(&ok);
+  const int from = ok ? std::clamp(shown, minimum_, maximum_) : position_;
+  position_ = std::clamp(from + steps, minimum_, maximum_);
+  lineEdit()->setText(QString::number(position_));
+  Q_EMIT userEdited();
+}
+
+QValidator::State SpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+void SpinEdit::fixup(QString&) const {}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  if (!isEnabled() || isReadOnly()) return StepNone;
+  StepEnabled enabled = StepNone;
+  if (position_ < maximum_) enabled |= StepUpEnabled;
+  if (position_ > minimum_) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+}  // namespace q3

@@ -1,0 +1,47 @@
+#pragma once
+// What the main window's commands decide, apart from the widgets that show it: which commands
+// may run, the window title, where the file dialogs start, and when edits must be saved or
+// given up before the document goes away.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/document.h"
+
+namespace q3 {
+
+inline constexpr std::string_view kProgramTitle = "Quorvane 3 Savegame Editor";
+inline constexpr std::string_view kAboutLines[] = {
+    "Pretend this is a nifty graphic :)",
+    "Quorvane 3 Savegame Editor - v0.51",
+    "10 Points to whoever comes up with a nicer name for this",
+};
+
+// The Edit menu's commands that need a loaded file or the game's installation.
+enum class EditCommand { Galaxy, Players, Ships, Settings };
+enum class Gate {
+  Nothing,       // the command quietly does nothing
+  NoFileLoaded,  // report "Error: No file loaded"
+  Run,           // open the command's dialog
+};
+// Ships and Settings depend on the game's own data, so they stay silent without an
+// installation; the editors of the savegame need a loaded file.
+Gate GateFor(EditCommand command, bool installFolderKnown, int playerCount);
+
+// "Quorvane 3 Savegame Editor", with the file name and a "*" while it has unsaved edits.
+std::string WindowTitle(const Document* doc);
+
+// Where Open and Save As start: the installation's "SaveGameFiles", or empty (the dialog's
+// own choice) when the installation is unknown.
+std::string SavegameFolder(const std::string& installFolder);
+
+// Whether a file name matches the dialogs' "*.GAM" filter; letter case does not matter.
+bool IsSavegameFileName(std::string_view path);
+
+enum class UnsavedChoice { Save, Discard, Cancel };
+// Before the document is closed or replaced: without edits nothing is asked; with edits the
+// user chooses, and Save must succeed before the document may go. True when it may go.
+bool MayLeaveDocument(const Document* doc, const std::function<UnsavedChoice(const Document&)>& ask,
+                      const std::function<bool()>& save);
+
+}  // namespace q3

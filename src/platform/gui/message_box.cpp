@@ -1,0 +1,18 @@
+#include "platform/gui/message_box.h"
+
+#include <QMessageBox>
+
+#include "app/document.h"
+#include "app/main_commands.h"
+
+namespace q3 {
+
+void MessageBoxSink::Report(std::string_view text) {
+  // Every message but the confirmation of a save tells of something that went wrong.
+  const auto icon = text == kFileSaved ? QMessageBox::Information : QMessageBox::Warning;
+  QMessageBox box(icon, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
+                  QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+}  // namespace q3

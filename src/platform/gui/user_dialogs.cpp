@@ -1,0 +1,56 @@
+#include "platform/gui/user_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace q3 {
+
+void ConfigureSavegameDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const std::string& folder) {
+  dialog.setWindowTitle(QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())));
+  if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // Qt's own dialog on every system, so that "*.GAM" also lists "game1.gam": its name filter
+  // follows the model's case sensitivity, which we switch off.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  // A replaced savegame is kept as ".bak", so overwriting needs no extra question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilter(QString::fromLatin1(kSavegameFilter));
+}
+
+namespace {
+
+std::string RunFileDialog(QWidget* parent, const std::string& folder, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  ConfigureSavegameDialog(dialog, mode, folder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+std::string QtUserDialogs::OpenSavegame(QWidget* parent, const std::string& folder) {
+  return RunFileDialog(parent, folder, QFileDialog::AcceptOpen);
+}
+
+std::string QtUserDialogs::SaveSavegame(QWidget* parent, const std::string& folder) {
+  return RunFileDialog(parent, folder, QFileDialog::AcceptSave);
+}
+
+UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& fileName) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
+                  QStringLiteral("Save the changes to %1?").arg(QString::fromStdString(fileName)),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+      return UnsavedChoice::Discard;
+    default:
+      return UnsavedChoice::Cancel;
+  }
+}
+
+}  // namespace q3

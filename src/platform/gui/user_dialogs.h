@@ -1,0 +1,36 @@
+#pragma once
+// The questions the main window asks the user: which savegame to open, where to save it, and
+// what to do with unsaved edits. Tests replace them with scripted answers.
+#include <QFileDialog>
+#include <QWidget>
+#include <string>
+
+#include "app/main_commands.h"
+
+namespace q3 {
+
+// The file dialogs' filter; names match it whatever their letter case.
+inline constexpr char kSavegameFilter[] = "Quorvane 3 Savegame File (*.GAM)";
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  // The chosen path; empty when the user cancelled. folder may be empty (the dialog's choice).
+  virtual std::string OpenSavegame(QWidget* parent, const std::string& folder) = 0;
+  virtual std::string SaveSavegame(QWidget* parent, const std::string& folder) = 0;
+  // Asked before a document with unsaved edits is closed or replaced.
+  virtual UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) = 0;
+};
+
+// Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
+// starting in folder.
+void ConfigureSavegameDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const std::string& folder);
+
+class QtUserDialogs : public UserDialogs {
+ public:
+  std::string OpenSavegame(QWidget* parent, const std::string& folder) override;
+  std::string SaveSavegame(QWidget* parent, const std::string& folder) override;
+  UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
+};
+
+}  // namespace q3

@@ -1,0 +1,23 @@
+// The GUI suite's main: Qt's offscreen platform is chosen before the application exists, so
+// the tests (and their discovery at build time) need no display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+// The offscreen platform says so whenever a window asks for what it cannot do; that is noise.
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("This plugin does not support")) return;
+  qt_message_output(type, context, message);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietOffscreenNotes);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("q3edit-tests");
+  QApplication::setApplicationName("q3edit-tests");
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,294 @@
+#include "app/gui/main_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
+#include "app/gui/spin_edit.h"
+#include "gui/stand_ins.h"
+#include "support/demo.h"
+#include "support/save_builder.h"
+#include "support/temp_dir.h"
+
+namespace q3 {
+namespace {
+
+class MainDlgTest : public ::testing::Test {
+ protected:
+  MainDlgTest() : dlg(MainServices{&sink, &dialogs, &profile, &config}) {}
+
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir.File(name);
+    test::WriteFile(path, bytes);
+    return path;
+  }
+  std::string WriteSpec(const std::string& name, const std::function<void(test::SaveSpec&)>& change) {
+    auto spec = test::DefaultSave();
+    change(spec);
+    return Write(name, test::BuildSave(spec));
+  }
+  void Open(const std::string& path) {
+    dialogs.openAnswers.push_back(path);
+    dlg.OnOpen();
+  }
+  // The settings of a savegame file as the core reads them.
+  GameSettings SettingsIn(const std::string& path) {
+    RecordingSink s;
+    NullProgress p;
+    auto doc = OpenDocument(path, s, p);
+    EXPECT_TRUE(doc) << path;
+    return doc ? doc->settings : GameSettings{};
+  }
+  template <typename W>
+  W* Control(const char* name) {
+    auto* w = dlg.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  SpinEdit* Spin(const char* name) { return Control<SpinEdit>(name); }
+  QCheckBox* Check(const char* name) { return Control<QCheckBox>(name); }
+  void Type(const char* spin, const QString& text) {
+    auto* w = Spin(spin);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+  }
+
+  test::TempDir dir;
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  Configuration config;
+  CMainDlg dlg;
+};
+
+TEST_F(MainDlgTest, OpeningTheDemoFillsTheSettings) {
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor");
+  for (const char* name : {"turnLength", "combatLimit", "combatTimer"}) {
+    EXPECT_FALSE(Spin(name)->isEnabled()) << name;
+    EXPECT_TRUE(Spin(name)->text().isEmpty()) << name;
+  }
+  EXPECT_EQ(Control<QComboBox>("difficulty")->count(), 0);
+
+  Open(Write("Demo.GAM", test::DemoSave()));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+  EXPECT_EQ(Spin("turnLength")->text(), "8");
+  EXPECT_FALSE(Check("turnLengthUnlimited")->isChecked());
+  EXPECT_EQ(Spin("combatLimit")->text(), "5");
+  EXPECT_TRUE(Check("combatLimitUnlimited")->isChecked());
+  EXPECT_EQ(Spin("combatTimer")->text(), "3");  // 180 seconds
+  auto* difficulty = Control<QComboBox>("difficulty");
+  ASSERT_EQ(difficulty->count(), 4);
+  EXPECT_EQ(difficulty->itemText(0), "Easy");
+  EXPECT_EQ(difficulty->itemText(3), "Impossible");
+  EXPECT_EQ(difficulty->currentText(), "Hard");
+  EXPECT_TRUE(Check("senateVictory")->isChecked());
+  EXPECT_FALSE(Check("antaranXVictory")->isChecked());
+  for (const char* name : {"turnLength", "combatLimit", "combatTimer"}) EXPECT_TRUE(Spin(name)->isEnabled());
+  EXPECT_EQ(Spin("turnLength")->Maximum(), 20);
+  EXPECT_EQ(Spin("combatLimit")->Minimum(), 0);
+  EXPECT_EQ(Spin("combatTimer")->Minimum(), 1);
+  EXPECT_EQ(Spin("combatTimer")->Maximum(), 10);
+}
+
+TEST_F(MainDlgTest, SettingsGoBackThroughTheControls) {
+  // 90 seconds show as 1 minute and are saved back as 60.
+  const auto timer = WriteSpec("timer.GAM", [](auto& s) { s.header.combatTimer = 90; });
+  Open(timer);
+  EXPECT_EQ(Spin("combatTimer")->text(), "1");
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(sink.messages.back(), "File saved successfully");
+  EXPECT_EQ(SettingsIn(timer).combatTimer, 60u);
+
+  // An unlimited combat limit shows 5 with Unlimited checked; unchecking it stores 5.
+  const auto limit = WriteSpec("limit.GAM", [](auto& s) { s.header.combatLimit = -1; });
+  Open(limit);
+  EXPECT_EQ(Spin("combatLimit")->text(), "5");
+  ASSERT_TRUE(Check("combatLimitUnlimited")->isChecked());
+  QTest::mouseClick(Check("combatLimitUnlimited"), Qt::LeftButton);
+  EXPECT_FALSE(Check("combatLimitUnlimited")->isChecked());
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(SettingsIn(limit).combatLimit, 5);
+
+  // Letters in Turn Length store 0; the number a text starts with is kept as typed, even
+  // outside the spin range.
+  const auto turn = WriteSpec("turn.GAM", [](auto&) {});
+  Open(turn);
+  Type("turnLength", "abc");
+  Type("combatTimer", "12 min");
+  QFocusEvent focusOut(QEvent::FocusOut);  // leaving the edit keeps the text as typed
+  QApplication::sendEvent(Spin("combatTimer"), &focusOut);
+  EXPECT_EQ(Spin("combatTimer")->text(), "12 min");
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(SettingsIn(turn).turnLength, 0u);
+  EXPECT_EQ(SettingsIn(turn).combatTimer, 720u);
+}
+
+TEST_F(MainDlgTest, SpinButtonsStayInTheirRange) {
+  Open(WriteSpec("spin.GAM", [](auto& s) { s.header.combatTimer = 540; }));
+  auto* timer = Spin("combatTimer");
+  EXPECT_EQ(timer->text(), "9");
+  timer->stepBy(1);
+  EXPECT_EQ(timer->text(), "10");
+  timer->stepBy(1);
+  EXPECT_EQ(timer->text(), "10");
+  EXPECT_EQ(timer->stepEnabled() & QAbstractSpinBox::StepUpEnabled, 0);
+  Type("combatTimer", "x");  // no number: the buttons go on from their own position
+  timer->stepBy(-3);
+  EXPECT_EQ(timer->text(), "7");
+  EXPECT_TRUE(dlg.CurrentDocument()->edited);
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - spin.GAM*");
+}
+
+TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
+  dialogs.saveAnswers.push_back(dir.File("nothing"));
+  dlg.OnSave();
+  dlg.OnSaveAs();
+  dlg.OnGalaxy();
+  dlg.OnPlayers();
+  dlg.OnShips();  // no installation: nothing at all
+  dlg.OnSettings();
+  EXPECT_EQ(sink.messages, std::vector<std::string>(4, "Error: No file loaded"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.gam")));
+
+  sink.messages.clear();
+  config.installFolder = dir.Path().string();
+  dlg.OnShips();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Error: No file loaded"});
+
+  // Loaded, the editors that do not exist yet do nothing.
+  sink.messages.clear();
+  Open(Write("Demo.GAM", test::DemoSave()));
+  dlg.OnGalaxy();
+  dlg.OnPlayers();
+  dlg.OnShips();
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_FALSE(dlg.CurrentDocument()->edited);
+}
+
+TEST_F(MainDlgTest, SaveAsAddsGamOnlyWhenMissing) {
+  config.installFolder = "/games/q3";
+  const auto demo = Write("Demo.GAM", test::DemoSave());
+  Open(demo);
+  EXPECT_EQ(dialogs.folders.back(), "/games/q3/SaveGameFiles");
+  const struct {
+    std::string chosen, written;
+  } cases[] = {{"game1", "game1.gam"}, {"Game2.GAM", "Game2.GAM"}, {"a.gamx", "a.gamx"}};
+  for (const auto& c : cases) {
+    dialogs.saveAnswers.push_back(dir.File(c.chosen));
+    dlg.OnSaveAs();
+    EXPECT_TRUE(std::filesystem::exists(dir.File(c.written))) << c.chosen;
+    EXPECT_EQ(dlg.CurrentDocument()->path, dir.File(c.written));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("a.gamx.gam")));
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - a.gamx");
+  // Save now goes to the last target and keeps the version it replaces.
+  Type("turnLength", "12");
+  const auto before = test::ReadAll(dir.File("a.gamx"));
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(test::ReadAll(dir.File("a.gamx.bak")), before);
+  EXPECT_EQ(SettingsIn(dir.File("a.gamx")).turnLength, 12u);
+  EXPECT_EQ(SettingsIn(demo).turnLength, 8u);
+}
+
+TEST_F(MainDlgTest, UnsavedQuestionOnlyAfterAnEdit) {
+  const auto demo = Write("Demo.GAM", test::DemoSave());
+  Open(demo);
+  dlg.show();
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_TRUE(dialogs.asked.empty());
+
+  dlg.show();
+  QTest::mouseClick(Check("antaranXVictory"), Qt::LeftButton);
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+  dlg.OnExit();  // no answer scripted: Cancel
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"Demo.GAM"});
+
+  // Open over the edited savegame asks too; Cancel keeps it and shows no file dialog.
+  dlg.OnOpen();
+  EXPECT_TRUE(dialogs.folders.size() == 1);
+  EXPECT_TRUE(Check("antaranXVictory")->isChecked());
+
+  // Save, then close.
+  dialogs.unsavedAnswers.push_back(UnsavedChoice::Save);
+  dlg.close();
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(SettingsIn(demo).antaranXVictory, 1);
+  EXPECT_EQ(dialogs.asked.size(), 3u);
+
+  // Discard leaves the file as it was.
+  dlg.show();
+  QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
+  dialogs.unsavedAnswers.push_back(UnsavedChoice::Discard);
+  QTest::keyClick(&dlg, Qt::Key_Return);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(SettingsIn(demo).senateVictory, 1);
+}
+
+TEST_F(MainDlgTest, FailedOpenKeepsWhatWasLoaded) {
+  Open(Write("Demo.GAM", test::DemoSave()));
+  Open(Write("junk.GAM", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));
+  Open(dir.File("missing.GAM"));
+  auto bytes = test::DemoSave();
+  bytes.resize(40);  // the header tag survives, the rest does not
+  Open(Write("cut.GAM", bytes));
+  EXPECT_EQ(sink.messages,
+            (std::vector<std::string>{"Incompatible savegame format", "Unable to open file", "Corrupt save file"}));
+  ASSERT_NE(dlg.CurrentDocument(), nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+  EXPECT_EQ(Spin("turnLength")->text(), "8");
+  EXPECT_TRUE(Spin("turnLength")->isEnabled());
+}
+
+TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
+  auto* bar = dlg.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> texts;
+  for (QAction* menu : bar->actions()) {
+    texts.push_back(menu->text().remove('&').toStdString() + ":");
+    for (QAction* item : menu->menu()->actions()) {
+      texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"File:", "Open", "Save", "Save As", "-", "Exit", "Edit:", "Galaxy",
+                                             "Players", "Ships", "-", "Settings", "Help:", "About"}));
+  auto shortcut = [&](const char* text) {
+    for (QAction* a : dlg.findChildren<QAction*>())
+      if (a->text() == text) return a->shortcut().toString().toStdString();
+    return std::string("?");
+  };
+  EXPECT_EQ(shortcut("Open"), "Ctrl+O");
+  EXPECT_EQ(shortcut("Save"), "Ctrl+S");
+  EXPECT_EQ(shortcut("Save As"), "Ctrl+Shift+S");
+
+  auto drop = [&](const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &dropped);
+    return true;
+  };
+  EXPECT_FALSE(drop(Write("notes.txt", Bytes{1, 2, 3})));
+  EXPECT_TRUE(drop(Write("dropped.gam", test::DemoSave())));
+  ASSERT_NE(dlg.CurrentDocument(), nullptr);
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - dropped.gam");
+}
+
+}  // namespace
+}  // namespace q3

@@ -1,0 +1,43 @@
+#pragma once
+// Scripted stand-ins for the questions the windows ask the user.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/gui/user_dialogs.h"
+
+namespace q3::test {
+
+class ScriptedDialogs : public UserDialogs {
+ public:
+  std::string OpenSavegame(QWidget*, const std::string& folder) override {
+    folders.push_back(folder);
+    return Next(openAnswers);
+  }
+  std::string SaveSavegame(QWidget*, const std::string& folder) override {
+    folders.push_back(folder);
+    return Next(saveAnswers);
+  }
+  UnsavedChoice AskSaveChanges(QWidget*, const std::string& fileName) override {
+    asked.push_back(fileName);
+    if (unsavedAnswers.empty()) return UnsavedChoice::Cancel;
+    const UnsavedChoice c = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return c;
+  }
+
+  std::deque<std::string> openAnswers, saveAnswers;  // an empty answer is Cancel
+  std::deque<UnsavedChoice> unsavedAnswers;
+  std::vector<std::string> folders;  // where each file dialog started
+  std::vector<std::string> asked;    // the file names the unsaved-changes question named
+
+ private:
+  static std::string Next(std::deque<std::string>& answers) {
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+}  // namespace q3::test

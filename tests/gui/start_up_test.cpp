@@ -1,0 +1,150 @@
+// Start-up of the program and the settings dialog, on a small installation in a temp folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/gui/editor_app.h"
+#include "app/gui/settings_dlg.h"
+#include "gui/stand_ins.h"
+#include "support/demo.h"
+#include "support/save_builder.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+namespace q3 {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSpreadsheets = "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
+const std::string kWStrings = "/GameDataSets/Classic_01/GameData/English/wStrings.qvd";
+const std::string kLooseTechnology = "/GameDataSets/Classic_01/GameData/English/wStrings/wsTechnology.txt";
+
+struct Install {
+  test::TempDir dir;
+  std::string root = (dir.Path() / "Game").string();
+  std::string work = (dir.Path() / "work").string();
+  Install() {
+    fs::create_directories(work);
+    test::WriteZip(root + kSpreadsheets, {{"Spreadsheets/PlayerColors.txt", "\n"}});
+    test::WriteZip(root + kWStrings, {{"wStrings/wsUIElem.txt", "\n"}});
+    test::WriteText(root + kLooseTechnology, "\n");
+  }
+};
+
+TEST(EditorApp, StartUpReportsEveryMissingArchiveThenOpensTheArgument) {
+  test::TempDir dir;
+  const std::string demo = dir.File("Demo.GAM");
+  test::WriteFile(demo, test::DemoSave());
+  // Settings.ini names three archives that are not there; the other seven defaults lie below
+  // an installation that is not there either.
+  test::WriteText(dir.File("Settings.ini"), "/no/1.qvd\n/no/2.qvd\n/no/3.qvd\n");
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  StartOptions options;
+  options.arguments = {QString::fromStdString(demo)};
+  options.installOverride = dir.File("NoGame");
+  options.workingFolder = dir.Path().string();
+  options.sink = &sink;
+  options.dialogs = &dialogs;
+  options.profile = &profile;
+  CEditorApp app(options);
+  ASSERT_TRUE(app.InitInstance());
+
+  const std::string s = dir.File("NoGame") + kSpreadsheets, w = dir.File("NoGame") + kWStrings;
+  const std::string tail = " not found\n\nCheck Edit->Settings";
+  EXPECT_EQ(sink.messages,
+            (std::vector<std::string>{w + tail, "/no/1.qvd" + tail, "/no/2.qvd" + tail, "/no/3.qvd" + tail, w + tail,
+                                      s + tail, w + tail, s + tail, s + tail, w + tail}));
+  ASSERT_NE(app.MainWindow()->CurrentDocument(), nullptr);
+  EXPECT_EQ(app.MainWindow()->windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+  EXPECT_TRUE(app.MainWindow()->isVisible());
+}
+
+TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
+  Install in;
+  RecordingSink sink;
+  Configuration config = LoadConfiguration(sink, in.root, in.work);
+  CSettingsDlg dlg(config, sink);
+  EXPECT_EQ(dlg.windowTitle(), "Dialog");
+  auto* entries = dlg.findChild<QComboBox*>("entries");
+  auto* list = dlg.findChild<QListWidget*>("candidates");
+  ASSERT_EQ(entries->count(), 10);
+  EXPECT_EQ(entries->itemText(0), "FighterWeapons.txt");
+  EXPECT_EQ(entries->itemText(3), "wsTechnology.txt");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->currentItem()->text().toStdString(), in.root + kSpreadsheets);
+
+  // wsTechnology.txt: the loose file first, then the archive, which is the current choice.
+  entries->setCurrentIndex(3);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text().toStdString(), in.root + kLooseTechnology);
+  EXPECT_EQ(list->item(1)->text().toStdString(), in.root + kWStrings);
+  EXPECT_EQ(list->currentRow(), 1);
+  list->setCurrentRow(0);
+  entries->setCurrentIndex(6);  // the choice for entry 4 is kept while another is edited
+  dlg.accept();
+  EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kLooseTechnology);
+  EXPECT_EQ(config.Slot(kUIElemSlot), in.root + kWStrings);
+  const std::string ini = test::ReadAll(in.work + "/Settings.ini");
+  EXPECT_EQ(std::count(ini.begin(), ini.end(), '\n'), 10);
+  EXPECT_NE(ini.find(in.root + kLooseTechnology + "\n"), std::string::npos);
+  EXPECT_TRUE(sink.messages.empty());
+
+  // Cancel changes nothing; a Settings.ini that cannot be written is reported, the choice
+  // still holds for this run.
+  {
+    CSettingsDlg cancelled(config, sink);
+    cancelled.findChild<QComboBox*>("entries")->setCurrentIndex(3);
+    cancelled.findChild<QListWidget*>("candidates")->setCurrentRow(1);
+    cancelled.reject();
+    EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kLooseTechnology);
+  }
+  config.workingFolder = in.work + "/missing";
+  CSettingsDlg unwritable(config, sink);
+  unwritable.findChild<QComboBox*>("entries")->setCurrentIndex(3);
+  unwritable.findChild<QListWidget*>("candidates")->setCurrentRow(1);
+  unwritable.accept();
+  EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].rfind("Unable to write file", 0), 0u);
+}
+
+TEST(SettingsDlg, OpensFromTheMainWindowOnlyWithAnInstallation) {
+  Install in;
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  Configuration config;
+  CMainDlg main(MainServices{&sink, &dialogs, nullptr, &config});
+  QString opened;
+  auto closeNextDialog = [&] {
+    QTimer::singleShot(0, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened = d->windowTitle();
+        d->reject();
+      }
+    });
+  };
+  closeNextDialog();
+  main.OnSettings();  // no installation: nothing
+  QApplication::processEvents();
+  EXPECT_TRUE(opened.isEmpty());
+
+  config = LoadConfiguration(sink, in.root, in.work);
+  closeNextDialog();
+  main.OnSettings();
+  EXPECT_EQ(opened, "Dialog");
+  closeNextDialog();
+  main.OnAbout();
+  EXPECT_EQ(opened, "About");
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
+}  // namespace q3
