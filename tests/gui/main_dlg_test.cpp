@@ -18,6 +18,7 @@
 #include "app/gui/spin_edit.h"
 #include "gui/stand_ins.h"
 #include "support/demo.h"
+#include "support/demo_game_data.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +27,14 @@ namespace {
 
 class MainDlgTest : public ::testing::Test {
  protected:
-  MainDlgTest() : dlg(MainServices{&sink, &dialogs, &profile, &config}) {}
+  MainDlgTest() : dlg(MainServices{&sink, &dialogs, &profile, &config}) {
+    // The archives Open reads names from, as a game installation has them; the install folder
+    // itself stays unknown unless a test sets it.
+    test::WriteDemoGameData(dir.File("game"));
+    config.installFolder = dir.File("game");
+    SetDefaultSlots(config);
+    config.installFolder.clear();
+  }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = dir.File(name);

@@ -61,7 +61,9 @@ TEST(EditorApp, StartUpReportsEveryMissingArchiveThenOpensTheArgument) {
   const std::string tail = " not found\n\nCheck Edit->Settings";
   EXPECT_EQ(sink.messages,
             (std::vector<std::string>{w + tail, "/no/1.qvd" + tail, "/no/2.qvd" + tail, "/no/3.qvd" + tail, w + tail,
-                                      s + tail, w + tail, s + tail, s + tail, w + tail}));
+                                      s + tail, w + tail, s + tail, s + tail, w + tail,
+                                      // Opening the argument then misses the technology names.
+                                      "Unable to load " + w + " file, check Settings"}));
   ASSERT_NE(app.MainWindow()->CurrentDocument(), nullptr);
   EXPECT_EQ(app.MainWindow()->windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
   EXPECT_TRUE(app.MainWindow()->isVisible());
