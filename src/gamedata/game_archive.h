@@ -1,6 +1,7 @@
 #pragma once
 // Reads one member of the game's reference data line by line: a member of a ".qvd" zip
 // archive, or (any other path) a plain file that is itself the one member.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -9,13 +10,14 @@ namespace q3 {
 class GameArchive {
  public:
   explicit GameArchive(const std::string& path);
-  ~GameArchive();
+  virtual ~GameArchive();
   GameArchive(const GameArchive&) = delete;
   GameArchive& operator=(const GameArchive&) = delete;
 
   // True when the path could not be opened; callers test it right after construction.
   bool Failed() const { return failed_; }
   bool IsArchive() const { return isArchive_; }
+  const std::string& Path() const { return path_; }
 
   // Positions on a member (names compared without regard to case). 0 on success, -1 when it
   // is missing or cannot be opened. Plain-file mode ignores the name and returns 0.
@@ -23,16 +25,22 @@ class GameArchive {
 
   // 1: a line was delivered; 0: end of the member; negative: a read error; -100: unit size
   // above 254. Carriage returns are dropped; the last line arrives only with its line feed.
+  // When no line is delivered, line is left empty.
   int ReadLine(std::string& line) { return ReadLineUnits(line, 1); }
   // 16-bit units, keeping the low byte of each.
   int ReadWideLine(std::string& line) { return ReadLineUnits(line, 2); }
   int ReadLineUnits(std::string& line, int unitSize);
 
-  // Line length cap (characters); a longer line is cut there.
+  // Line length cap (characters); the rest of a longer line is read and dropped.
   static constexpr std::size_t kMaxLine = 65535;
+  static constexpr int kBadUnitSize = -100;
+
+  // True when the path names an archive: its text from the last "." on is ".qvd" in any case.
+  static bool IsArchivePath(const std::string& path);
 
  private:
   int ReadUnit(unsigned char* unit, int size);
+  std::string path_;
   bool failed_ = true;
   bool isArchive_ = false;
   bool memberOpen_ = false;
