@@ -51,5 +51,6 @@ void PrintJson(const nlohmann::json& j);
 
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
+void AddGalaxyCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

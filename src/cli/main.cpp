@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.add_option("--game-dir", ctx.gameDir, "Use DIR as the game's installation folder")->type_name("DIR");
   q3::cli::AddSettingsCommands(app, ctx);
+  q3::cli::AddGalaxyCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

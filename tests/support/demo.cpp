@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 
 namespace q3::test {
@@ -20,6 +21,7 @@ Bytes DemoSave() {
   };
   s.rules.senateVictory = 1;
   s.rules.antaranXVictory = 0;
+  s.after.push_back(BuildGalaxy(DemoGalaxy()));
   return BuildSave(s);
 }
 

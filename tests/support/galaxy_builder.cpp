@@ -326,6 +326,55 @@ GalaxySpec SampleGalaxy() {
   return g;
 }
 
+GalaxySpec DemoGalaxy() {
+  struct Star {
+    const char* name;
+    std::uint8_t kind;
+    double x, y, z;
+    std::vector<const char*> planets;
+  };
+  const std::vector<Star> stars = {
+      {"Aldebaran", 'S', 0, 0, 0, {"Aldebaran Prime", "Cinder"}},
+      {"Kessik", 'S', 12.5, 4, -1, {"Kessik Home"}},
+      {"Veil Nebula", 'N', 6, -9, 2, {}},
+      {"Orun", 'S', -8, 7.25, 1.5, {"Orun I", "Orun II", "Orun III"}},
+      {"Mycelia", 'S', 20, -3, 0, {"Sporehold"}},
+      {"The Maw", 'B', -15, -12, 0, {}},
+  };
+  GalaxySpec g;
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    SystemSpec s;
+    s.name = stars[i].name;
+    s.kind = stars[i].kind;
+    s.x = stars[i].x, s.y = stars[i].y, s.z = stars[i].z;
+    for (std::size_t j = 0; j < stars[i].planets.size(); ++j) {
+      PlanetSpec p;
+      p.name = stars[i].planets[j];
+      p.planetNumber = std::uint8_t(j);
+      p.regions.assign(2, RegionSpec{});
+      p.knowledge.assign(32, KnowledgeSpec{0, {}});
+      s.planets.push_back(p);
+    }
+    g.systems.push_back(s);
+  }
+  // Home systems of the three players (numbers 1, 2, 3), explored and settled.
+  for (std::uint8_t player : {1, 2, 3}) {
+    auto& home = g.systems[player == 1 ? 0 : player == 2 ? 1 : 4];
+    home.explored[player] = 2;
+    for (auto& region : home.planets[0].regions) {
+      region.owner = player;
+      region.population = 4.5 + player;
+      region.species = std::uint8_t(player - 1);
+      region.raceCode = std::uint8_t(4 + player);
+      region.ecosystem = 1;
+    }
+  }
+  g.systems[1].lanes = {LaneSpec{'L', 0, 1, 0x2, 0, 0, 0, 13.2}};
+  g.systems[3].lanes = {LaneSpec{'L', 0, 3, 0x2, 0, 0, 0, 10.7}, LaneSpec{'H', 3, 1, 0, 0, 0, 0, 21.0}};
+  g.systems[4].lanes = {LaneSpec{'L', 1, 4, 0xC, 0, 0, 0, 10.9}};
+  return g;
+}
+
 Bytes SaveWithGalaxy(const GalaxySpec& g) {
   auto spec = DefaultSave();
   spec.after.push_back(BuildGalaxy(g));

@@ -95,6 +95,8 @@ Bytes BuildGalaxy(const GalaxySpec& g);  // the whole section: tag, length, body
 
 // A small galaxy with every kind of record the reader knows.
 GalaxySpec SampleGalaxy();
+// The demo savegame's galaxy: a few named systems, lanes and planets.
+GalaxySpec DemoGalaxy();
 // The default savegame with a galaxy section behind the rules block.
 Bytes SaveWithGalaxy(const GalaxySpec& g);
 
