@@ -77,10 +77,8 @@ bool ToggleExplored(GalaxyState& galaxy, int system, std::uint8_t player, Messag
   std::vector<Edit> edits;
   try {
     const auto view = galaxy.Image().View();
-    for (const auto& p : s.planets) {
-      const auto read = ReadPlanet(view, p.offset, sink);
-      edits.push_back(KnowledgeEdit(view, read.planet, std::uint8_t(system), player, explore));
-    }
+    for (const auto& p : s.planets)
+      edits.push_back(ReadPlanetForExplore(view, p.offset, std::uint8_t(system), player, explore, sink).edit);
   } catch (const CorruptSave&) {
     sink.Report(kCorruptSaveFile);
     return false;
@@ -126,10 +124,8 @@ ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, Mes
         l.knownMask |= 1u << player;
         l.travelledMask |= 1u << player;
       }
-      for (const auto& p : s.planets) {
-        const auto read = ReadPlanet(view, p.offset, sink);
-        edits.push_back(KnowledgeEdit(view, read.planet, std::uint8_t(i), player, true));
-      }
+      for (const auto& p : s.planets)
+        edits.push_back(ReadPlanetForExplore(view, p.offset, std::uint8_t(i), player, true, sink).edit);
       progress.StepIt();
       if (progress.Cancelled()) {
         result.cancelled = true;

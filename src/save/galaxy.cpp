@@ -241,20 +241,22 @@ bool GalaxyState::Walk(MessageSink& sink, Progress& progress, std::string_view t
         s.planets.reserve(planets);
         for (int j = 0; j < planets; ++j) {
           const auto start = std::uint32_t(c.Pos());
-          auto read = q3::ReadPlanet(view, start, sink);
           s.planets.push_back(PlanetRef{{}, start});
-          if (newSpecies) {
-            bool changed = false;
-            for (auto& r : read.planet.regions) {
-              if (r.raceCode == raceCode) {
-                r.species = *newSpecies;
-                changed = true;
-              }
+          if (!newSpecies) {
+            c = Cursor(view, SkipPlanet(view, start, sink));
+            continue;
+          }
+          auto read = q3::ReadPlanet(view, start, sink);
+          bool changed = false;
+          for (auto& r : read.planet.regions) {
+            if (r.raceCode == raceCode) {
+              r.species = *newSpecies;
+              changed = true;
             }
-            if (changed) {
-              auto write = PlanetWriteEdits(view, read.planet, sink);
-              for (auto& e : write.edits) edits.push_back(std::move(e));
-            }
+          }
+          if (changed) {
+            auto write = PlanetWriteEdits(view, read.planet, sink);
+            for (auto& e : write.edits) edits.push_back(std::move(e));
           }
           c = Cursor(view, read.end);
         }

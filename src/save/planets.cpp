@@ -80,25 +80,28 @@ void SkipSlotRecord(Cursor& c, MessageSink& sink) {
 // Walks one region; fills the record when asked.
 void WalkRegion(Cursor& c, MessageSink& sink, RegionRecord* out) {
   const auto start = std::uint32_t(c.Pos());
-  c.Skip(1);
-  RegionRecord r;
-  r.offset = start;
-  r.owner = c.U8();
-  r.population = float(c.Fixed48());
-  r.species = c.U8();
-  r.raceCode = c.U8();
-  c.Skip(1);
-  r.secondValue = float(c.Fixed48());
-  r.terrain = c.U8();
-  r.baseEcosystem = c.I32();
-  r.ecosystem = c.I32();
+  if (!out) {
+    c.Skip(30);
+  } else {
+    c.Skip(1);
+    RegionRecord& r = *out;
+    r.offset = start;
+    r.owner = c.U8();
+    r.population = float(c.Fixed48());
+    r.species = c.U8();
+    r.raceCode = c.U8();
+    c.Skip(1);
+    r.secondValue = float(c.Fixed48());
+    r.terrain = c.U8();
+    r.baseEcosystem = c.I32();
+    r.ecosystem = c.I32();
+  }
   c.Skip(24);
   SkipSpecials(c);
   SkipModifierGroups(c);
   for (std::uint8_t i = 0; i < 3; ++i)
     if (c.PeekU8() == i) SkipSlotRecord(c, sink);
   c.Skip(1);
-  if (out) *out = r;
 }
 
 void SkipKnowledgeEntry(Cursor& c, MessageSink& sink) {
@@ -176,6 +179,7 @@ struct PlanetLayout {
   std::uint32_t climate = 0;  // natural temperature byte
   std::uint32_t nameField = 0;
   std::uint32_t storedNameLength = 0;
+  std::vector<std::uint32_t> knowledge;  // start of each knowledge entry, then the list's end
   std::uint32_t end = 0;
 };
 
@@ -215,10 +219,49 @@ PlanetRecord WalkPlanet(Cursor& c, MessageSink& sink, PlanetLayout& layout) {
   c.Skip(16 + 2);
   p.knowledgeOffset = std::uint32_t(c.Pos());
   const std::uint8_t k = c.U8();
-  for (int i = 0; i < k; ++i) SkipKnowledgeEntry(c, sink);
+  layout.knowledge.reserve(std::size_t(k) + 1);
+  for (int i = 0; i < k; ++i) {
+    layout.knowledge.push_back(std::uint32_t(c.Pos()));
+    SkipKnowledgeEntry(c, sink);
+  }
+  layout.knowledge.push_back(std::uint32_t(c.Pos()));
   if (c.U8() > 0) SkipExtension(c);
   SkipClosing(c);
   layout.end = std::uint32_t(c.Pos());
+  return p;
+}
+
+// The same walk without decoding: what the galaxy walk and the explore operations need.
+struct PlanetSkim {
+  std::uint8_t regions = 0;
+  std::uint8_t planetNumber = 0;
+  std::uint32_t knowledgeOffset = 0;
+};
+PlanetSkim SkimPlanet(Cursor& c, MessageSink& sink, std::vector<std::uint32_t>* knowledge) {
+  PlanetSkim p;
+  p.regions = c.U8();
+  for (int i = 0; i < p.regions; ++i) WalkRegion(c, sink, nullptr);
+  c.Skip(1);
+  for (int text = 0; text < 2; ++text) {
+    const std::uint32_t n = c.U32();
+    c.SkipItems(n, 1);
+  }
+  c.Skip(1);
+  p.planetNumber = c.U8();
+  c.Skip(1 + 8 + 1 + 1 + 8 + 8 + 1 + 1 + 1 + 2 + 1);
+  c.SkipText();
+  SkipSpecials(c);
+  c.Skip(16 + 2);
+  p.knowledgeOffset = std::uint32_t(c.Pos());
+  const std::uint8_t k = c.U8();
+  if (knowledge) knowledge->reserve(std::size_t(k) + 1);
+  for (int i = 0; i < k; ++i) {
+    if (knowledge) knowledge->push_back(std::uint32_t(c.Pos()));
+    SkipKnowledgeEntry(c, sink);
+  }
+  if (knowledge) knowledge->push_back(std::uint32_t(c.Pos()));
+  if (c.U8() > 0) SkipExtension(c);
+  SkipClosing(c);
   return p;
 }
 
@@ -241,8 +284,6 @@ Bytes RegionFieldBytes(const RegionRecord& r, std::span<const std::uint8_t> stor
   w.U32(std::uint32_t(r.ecosystem));
   return std::move(w.bytes);
 }
-
-std::vector<std::uint8_t> TypeZero(std::uint8_t s, std::uint8_t planet) { return {0x00, 0xC1, 0x00, s, planet, 0x00}; }
 
 std::int64_t ApplyEdit(SaveImage& image, const Edit& e) {
   image.Replace(e.position, e.bytes, e.oldLength);
@@ -333,43 +374,75 @@ PlanetWrite WritePlanet(SaveImage& image, const PlanetRecord& planet, MessageSin
   return {std::uint32_t(std::int64_t(edits.end) + edits.delta), edits.delta};
 }
 
+namespace {
+
+// The new knowledge list from the stored entries (bounds: each entry's start, then the end).
+Edit BuildKnowledge(std::span<const std::uint8_t> image, std::uint32_t at, const std::vector<std::uint32_t>& bounds,
+                    std::uint8_t pn, std::size_t regionCount, std::uint8_t system, std::uint8_t player, bool explore) {
+  const int k = int(bounds.size()) - 1;
+  auto stored = [&](int i) { return image.subspan(bounds[std::size_t(i)], bounds[std::size_t(i) + 1] - bounds[std::size_t(i)]); };
+  const auto storedLength = std::uint32_t(bounds.back() - at);
+  const auto regions = std::uint8_t(std::min<std::size_t>(regionCount, 255));
+  Bytes out;
+  out.reserve(storedLength + 1 + kGalaxyPlayers * 6 + 7 + 6 * std::size_t(regions));
+  auto typeZero = [&out, system, pn] { out.insert(out.end(), {0x00, 0xC1, 0x00, system, pn, 0x00}); };
+  auto copy = [&out, &stored](int i) {
+    const auto e = stored(i);
+    out.insert(out.end(), e.begin(), e.end());
+  };
+  out.push_back(kGalaxyPlayers);
+  for (int i = 0; i < kGalaxyPlayers; ++i) {
+    const bool have = i < k;
+    if (i == player) {
+      const bool known = have && (image[bounds[std::size_t(i)]] == 3 || image[bounds[std::size_t(i)]] == 4);
+      if (explore && known) {
+        copy(i);
+      } else if (explore) {
+        out.insert(out.end(), {0x03, 0xC1, 0x00, system, pn, 0x00, regions});
+        for (std::uint8_t r = 0; r < regions; ++r) out.insert(out.end(), {0x07, 0xC1, system, pn, 0x00, r});
+      } else {
+        typeZero();
+      }
+    } else if (have) {
+      copy(i);
+    } else {
+      typeZero();
+    }
+  }
+  return Edit{at, storedLength, std::move(out)};
+}
+
+}  // namespace
+
 Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& planet, std::uint8_t system,
                    std::uint8_t player, bool explore) {
   SilentSink silent;
   Cursor c(image, planet.knowledgeOffset);
   const std::uint8_t k = c.U8();
-  std::vector<std::span<const std::uint8_t>> stored;
-  stored.reserve(k);
+  std::vector<std::uint32_t> bounds;
+  bounds.reserve(std::size_t(k) + 1);
   for (int i = 0; i < k; ++i) {
-    const std::size_t start = c.Pos();
+    bounds.push_back(std::uint32_t(c.Pos()));
     SkipKnowledgeEntry(c, silent);
-    stored.push_back(image.subspan(start, c.Pos() - start));
   }
-  const auto storedLength = std::uint32_t(c.Pos() - planet.knowledgeOffset);
+  bounds.push_back(std::uint32_t(c.Pos()));
+  return BuildKnowledge(image, planet.knowledgeOffset, bounds, planet.planetNumber, planet.regions.size(), system,
+                        player, explore);
+}
 
-  const std::uint8_t pn = planet.planetNumber;
-  const auto regions = std::uint8_t(std::min<std::size_t>(planet.regions.size(), 255));
-  ByteWriter w;
-  w.U8(kGalaxyPlayers);
-  for (int i = 0; i < kGalaxyPlayers; ++i) {
-    const bool have = i < k;
-    if (i == player) {
-      const bool known = have && (stored[i][0] == 3 || stored[i][0] == 4);
-      if (explore && known) {
-        w.Raw(stored[i]);
-      } else if (explore) {
-        w.Raw(std::vector<std::uint8_t>{0x03, 0xC1, 0x00, system, pn, 0x00, regions});
-        for (std::uint8_t r = 0; r < regions; ++r) w.Raw(std::vector<std::uint8_t>{0x07, 0xC1, system, pn, 0x00, r});
-      } else {
-        w.Raw(TypeZero(system, pn));
-      }
-    } else if (have) {
-      w.Raw(stored[i]);
-    } else {
-      w.Raw(TypeZero(system, pn));
-    }
-  }
-  return Edit{planet.knowledgeOffset, storedLength, std::move(w.bytes)};
+PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset,
+                                         std::uint8_t system, std::uint8_t player, bool explore, MessageSink& sink) {
+  Cursor c(image, offset);
+  std::vector<std::uint32_t> bounds;
+  const auto p = SkimPlanet(c, sink, &bounds);
+  return {BuildKnowledge(image, p.knowledgeOffset, bounds, p.planetNumber, p.regions, system, player, explore),
+          std::uint32_t(c.Pos())};
+}
+
+std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink) {
+  Cursor c(image, offset);
+  SkimPlanet(c, sink, nullptr);
+  return std::uint32_t(c.Pos());
 }
 
 std::int64_t ExplorePlanet(SaveImage& image, const PlanetRecord& planet, std::uint8_t system, std::uint8_t player) {

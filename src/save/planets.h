@@ -64,6 +64,8 @@ struct PlanetRead {
 
 RegionRead ReadRegion(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
 PlanetRead ReadPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
+// The same walk (bounds, messages) without decoding: the position after the record.
+std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
 
 // The same-length patches that write a region's editable fields at its offset. The region is
 // walked first (bounds, messages), so nothing is written when its bytes are damaged.
@@ -89,6 +91,13 @@ PlanetWrite WritePlanet(SaveImage& image, const PlanetRecord& planet, MessageSin
 // for system number s and player number e (0..31).
 Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& planet, std::uint8_t system,
                    std::uint8_t player, bool explore);
+// ReadPlanet and KnowledgeEdit in one walk (the explore operations over many planets).
+struct PlanetKnowledgeEdit {
+  Edit edit;
+  std::uint32_t end = 0;
+};
+PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset,
+                                         std::uint8_t system, std::uint8_t player, bool explore, MessageSink& sink);
 // Both apply the rewrite and return the size change, which the caller adds to the galaxy length.
 std::int64_t ExplorePlanet(SaveImage& image, const PlanetRecord& planet, std::uint8_t system, std::uint8_t player);
 std::int64_t UnexplorePlanet(SaveImage& image, const PlanetRecord& planet, std::uint8_t system, std::uint8_t player);
