@@ -8,6 +8,19 @@ namespace q3 {
 
 namespace {
 
+// A fractional value that still equals what is stored keeps its stored bytes: not every
+// stored pattern comes back from the encoder (a top byte other than 0 or 0xFF), and bytes we
+// did not change must survive.
+std::array<std::uint8_t, 8> KeepOrEncode(std::span<const std::uint8_t> stored, double v) {
+  const std::span<const std::uint8_t, 8> old(stored.data(), 8);
+  if (DecodeFixed48(old) == v) {
+    std::array<std::uint8_t, 8> same;
+    std::copy(old.begin(), old.end(), same.begin());
+    return same;
+  }
+  return EncodeFixed48(v);
+}
+
 bool FullLane(std::uint8_t type) { return type == 'L' || type == 'H' || type == 'O'; }
 
 StarlaneRecord ReadLane(Cursor& c) {
@@ -97,7 +110,7 @@ Bytes LaneInPlace(std::span<const std::uint8_t> stored, const StarlaneRecord& l)
   w.U32(l.travelledMask);
   w.U32(l.value3);
   w.U32(l.value4);
-  w.Fixed48(l.length);
+  w.Raw(KeepOrEncode(stored.subspan(23, 8), l.length));
   std::copy(w.bytes.begin(), w.bytes.end(), b.begin() + 3);
   return b;
 }
@@ -122,11 +135,12 @@ void SystemEdits(std::span<const std::uint8_t> image, const SystemRecord& s, std
   }
   c.Skip(2);
   {
-    ByteWriter coords;
-    coords.Fixed48(s.x);
-    coords.Fixed48(s.y);
-    coords.Fixed48(s.z);
     c.Need(32);
+    const auto stored = image.subspan(c.Pos(), 24);
+    ByteWriter coords;
+    coords.Raw(KeepOrEncode(stored.subspan(0, 8), s.x));
+    coords.Raw(KeepOrEncode(stored.subspan(8, 8), s.y));
+    coords.Raw(KeepOrEncode(stored.subspan(16, 8), s.z));
     edits.push_back(Patch(c.Pos(), std::move(coords.bytes)));
     c.Skip(32);
   }

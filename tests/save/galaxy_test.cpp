@@ -146,10 +146,22 @@ TEST(GalaxyRecords, DamagedGalaxyIsReportedAndLeavesNothing) {
 }
 
 TEST(GalaxyRecords, WriteSystemsWithoutEditsKeepsEveryByte) {
-  const auto original = test::SaveWithGalaxy(AllCounts32());
-  Loaded l(AllCounts32());
-  ASSERT_TRUE(l.galaxy.WriteSystems(l.sink));
-  EXPECT_EQ(l.image.Data(), original);
+  auto original = test::SaveWithGalaxy(AllCounts32());
+  // Fractional fields whose top byte is neither 0 nor 0xFF: the encoder would not give them
+  // back, so unchanged values must keep their stored bytes (Sol's x and its first lane length).
+  const auto sol = *SaveImage(original).FindSection(kGalaxyTag) + 74;
+  original[sol + 15] = 0x01;
+  original[sol + 48 + 23] = 0x02;
+  SaveImage image(original);
+  GalaxyState galaxy(image);
+  RecordingSink sink;
+  NullProgress progress;
+  ASSERT_TRUE(galaxy.Read(sink, progress));
+  ASSERT_TRUE(galaxy.WriteSystems(sink));
+  EXPECT_EQ(image.Data(), original);
+  auto planet = ReadPlanet(image.View(), galaxy.systems[0].planets[0].offset, sink).planet;
+  ASSERT_TRUE(galaxy.WritePlanet(planet, sink));
+  EXPECT_EQ(image.Data().size(), original.size());
 }
 
 TEST(GalaxyRecords, RenameSameLengthTouchesOnlyTheCharacters) {
