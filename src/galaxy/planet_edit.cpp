@@ -40,6 +40,15 @@ std::optional<Climate> TargetClimate(const HabitabilityTable& table, int choice,
   return Climate{int(std::trunc(temperature)), int(std::trunc(atmosphere))};
 }
 
+std::optional<RatingChoice> ConfirmRatingChoice(std::optional<int> ratingItem, std::optional<int> speciesItem,
+                                                MessageSink& sink) {
+  if (!ratingItem || !speciesItem) {
+    sink.Report(kSelectBothColumns);
+    return std::nullopt;
+  }
+  return RatingChoice{*ratingItem, std::uint8_t(*speciesItem)};
+}
+
 std::string TerraformedMirror(std::string_view typed) { return std::string(typed) + ".0000"; }
 
 std::uint8_t NaturalFromText(std::string_view text) {

@@ -29,6 +29,15 @@ struct Climate {
 };
 std::optional<Climate> TargetClimate(const HabitabilityTable& table, int choice, std::uint8_t species);
 
+// The habitability dialog's OK: a rating item (r = 0 the best) and a species must both be
+// selected, else "Please select an option in both columns" and the dialog stays open.
+struct RatingChoice {
+  int rating = 0;
+  std::uint8_t species = 0;
+};
+std::optional<RatingChoice> ConfirmRatingChoice(std::optional<int> ratingItem, std::optional<int> speciesItem,
+                                                MessageSink& sink);
+
 // What typing into Temperature or Atmosphere puts into its Terraformed box.
 std::string TerraformedMirror(std::string_view typed);
 // A natural temperature or atmosphere box: the integer, truncated to a byte (300 -> 44).

@@ -101,6 +101,9 @@ TEST(PlanetEditor, TargetClimateForEachRatingChoice) {
   EXPECT_EQ(three.temperature, int(t - (2 * g + 1)));
   EXPECT_EQ(three.atmosphere, int(a + (2 * g + 1)));
   EXPECT_EQ(TargetClimate(table, 3, 9), std::nullopt);
+  EXPECT_EQ(ConfirmRatingChoice(2, std::nullopt, sink), std::nullopt);
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Please select an option in both columns"});
+  EXPECT_EQ(ConfirmRatingChoice(2, 1, sink)->rating, 2);
   // Every choice lands on the rating it stands for: item r is rating 7 - r.
   for (int r = 0; r < 7; ++r) {
     const auto c = *TargetClimate(table, r, 1);
