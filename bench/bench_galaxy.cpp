@@ -54,11 +54,13 @@ void ExploreAllAndWriteSystems(benchmark::State& state) {
     auto doc = q3::OpenDocument(f.path, sink, progress);
     if (!doc) state.SkipWithError("open failed");
     state.ResumeTiming();
-    q3::GalaxyState galaxy(doc->image);
-    if (!galaxy.Read(sink, progress)) state.SkipWithError("read failed");
-    const auto result = q3::ExploreAllSystems(galaxy, 7, sink, progress);
-    if (!result.ok || !galaxy.WriteSystems(sink)) state.SkipWithError("explore failed");
-    benchmark::DoNotOptimize(doc->image.Data().data());
+    {
+      q3::GalaxyState galaxy(doc->image);  // ends before the document it is registered with
+      if (!galaxy.Read(sink, progress)) state.SkipWithError("read failed");
+      const auto result = q3::ExploreAllSystems(galaxy, 7, sink, progress);
+      if (!result.ok || !galaxy.WriteSystems(sink)) state.SkipWithError("explore failed");
+      benchmark::DoNotOptimize(doc->image.Data().data());
+    }
     state.PauseTiming();
     doc.reset();
     state.ResumeTiming();
