@@ -4,6 +4,7 @@
 
 #include "support/demo.h"
 #include "support/demo_game_data.h"
+#include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -53,5 +54,13 @@ int main(int argc, char** argv) {
   }
   lean.players.techs.resize(1);
   write("lean.GAM", lean);
+  fs::create_directories(root / "galaxy");
+  q3::test::WriteFile((root / "galaxy" / "sample.bin").string(), q3::test::BuildGalaxy(q3::test::SampleGalaxy()));
+  q3::test::WriteFile((root / "galaxy" / "demo.bin").string(), q3::test::BuildGalaxy(q3::test::DemoGalaxy()));
+  auto odd = q3::test::SampleGalaxy();
+  odd.systems[3].planets[0].regions[0].slots = {q3::test::SlotSpec{0, 2, {}, {'R', 'O'}}};
+  odd.systems[3].planets[0].knowledge = {q3::test::KnowledgeSpec{5, {}}, q3::test::KnowledgeSpec{3, {6, 7}}};
+  odd.systems[0].explored.assign(40, 1);
+  q3::test::WriteFile((root / "galaxy" / "odd.bin").string(), q3::test::BuildGalaxy(odd));
   return 0;
 }

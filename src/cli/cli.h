@@ -60,5 +60,6 @@ void PrintJson(const nlohmann::json& j);
 void AddSettingsCommands(CLI::App& app, Context& ctx);
 void AddGameDataCommands(CLI::App& app, Context& ctx);
 void AddPlayerCommands(CLI::App& app, Context& ctx);
+void AddGalaxyCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

@@ -7,27 +7,18 @@
 
 #include "support/demo_game_data.h"
 #include "support/temp_dir.h"
+#include "q3save_runner.h"
 #include "support/zip_builder.h"
 
 namespace q3 {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 class GameDataCli : public ::testing::Test {
  protected:
   void SetUp() override { test::WriteDemoGameData(dir_.File("game")); }
   // env: assignments put in front of the command, e.g. "Q3EDIT_GAME_DIR=x".
-  CliRun Q3Save(const std::string& args, const std::string& env = "WINEPREFIX=/nonexistent Q3EDIT_GAME_DIR=") {
-    const auto out = dir_.File("stdout"), err = dir_.File("stderr");
-    const std::string cmd = "cd '" + dir_.Path().string() + "' && env " + env + " " + std::string(Q3SAVE) + " " + args +
-                            " >" + out + " 2>" + err;
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), test::ReadAll(out), test::ReadAll(err)};
+  test::CliRun Q3Save(const std::string& args, const std::string& env = "Q3EDIT_GAME_DIR=") {
+    return test::RunQ3Save(dir_, args, env);
   }
   std::string Sheets() { return dir_.File("game/" + std::string(test::kDemoSpreadsheetsPath)); }
   std::string Strings() { return dir_.File("game/" + std::string(test::kDemoWStringsPath)); }

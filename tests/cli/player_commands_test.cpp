@@ -6,22 +6,12 @@
 
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "q3save_runner.h"
 
 namespace q3 {
 namespace {
 
-struct Run {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Run Q3Save(const test::TempDir& dir, const std::string& args) {
-  const auto out = dir.File("stdout"), err = dir.File("stderr");
-  const std::string cmd = std::string(Q3SAVE) + " " + args + " >" + out + " 2>" + err;
-  const int status = std::system(cmd.c_str());
-  return {WEXITSTATUS(status), test::ReadAll(out), test::ReadAll(err)};
-}
+test::CliRun Q3Save(const test::TempDir& dir, const std::string& args) { return test::RunQ3Save(dir, args); }
 
 nlohmann::json Json(const test::TempDir& dir, const std::string& args) {
   auto r = Q3Save(dir, args + " --json");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/demo_game_data.h"
+#include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 
 namespace q3::test {
@@ -189,6 +190,7 @@ Bytes DemoSave() {
   s.rules.antaranXVictory = 0;
   s.players.records = DemoPlayers();
   s.players.techs = DemoTechs();
+  s.after.push_back(BuildGalaxy(DemoGalaxy()));
   return BuildSave(s);
 }
 

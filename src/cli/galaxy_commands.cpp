@@ -1,0 +1,488 @@
+// systems, planets, explore, toggle-explored, flatten, remove-wormholes, edit-system, add-lane,
+// delete-lane, edit-planet, edit-region, export-coordinates, habitability: the galaxy dialogs'
+// operations on the command line. Editing commands end with WriteSystems, as the galaxy
+// dialog's OK does, and then save.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "cli/cli.h"
+#include "galaxy/galaxy_edit.h"
+#include "galaxy/habitability.h"
+#include "galaxy/planet_edit.h"
+#include "save/galaxy.h"
+
+namespace q3::cli {
+
+namespace {
+
+// An open savegame with its galaxy read, as the galaxy dialog has it.
+struct OpenGalaxy {
+  std::unique_ptr<Document> doc;
+  std::unique_ptr<GalaxyState> galaxy;
+};
+
+std::optional<OpenGalaxy> OpenWithGalaxy(Context& ctx, const std::string& path) {
+  OpenGalaxy g;
+  g.doc = Open(ctx, path);
+  if (!g.doc) return std::nullopt;
+  g.galaxy = std::make_unique<GalaxyState>(g.doc->image);
+  if (!g.galaxy->Read(ctx.sink, ctx.progress)) return std::nullopt;
+  return g;
+}
+
+// The player number of a slot of the galaxy dialog's player list (the first N slots).
+std::optional<std::uint8_t> PlayerNumber(const Document& doc, int slot, std::string_view command, bool forExplore) {
+  if (slot < 0 || slot >= doc.PlayerCount()) {
+    std::cerr << "q3save " << command << ": no player slot " << slot << '\n';
+    return std::nullopt;
+  }
+  const std::uint8_t id = doc.players.slots[std::size_t(slot)].id;
+  if (forExplore && id >= kGalaxyPlayers) {
+    std::cerr << "q3save " << command << ": player number " << int(id) << " has no explored entries\n";
+    return std::nullopt;
+  }
+  return id;
+}
+
+bool CheckSystem(const GalaxyState& g, int s, std::string_view command) {
+  if (s >= 0 && std::size_t(s) < g.systems.size()) return true;
+  std::cerr << "q3save " << command << ": no system " << s << '\n';
+  return false;
+}
+
+bool CheckPlanet(const GalaxyState& g, int s, int j, std::string_view command) {
+  if (!CheckSystem(g, s, command)) return false;
+  if (j >= 0 && std::size_t(j) < g.systems[std::size_t(s)].planets.size()) return true;
+  std::cerr << "q3save " << command << ": system " << s << " has no planet " << j << '\n';
+  return false;
+}
+
+// Commit of the galaxy dialog, then Save.
+int Finish(Context& ctx, OpenGalaxy& g, const WriteTarget& target) {
+  if (!g.galaxy->WriteSystems(ctx.sink)) return kExitFailure;
+  return Save(ctx, *g.doc, target);
+}
+
+std::string Format(const char* format, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+nlohmann::json RegionJson(const RegionRecord& r) {
+  return {{"owner", r.owner},           {"population", r.population}, {"species", r.species},
+          {"race_code", r.raceCode},    {"terrain", r.terrain},       {"base_ecosystem", r.baseEcosystem},
+          {"ecosystem", r.ecosystem}};
+}
+
+// The editing commands share GAME, the write target and a body that edits an open galaxy.
+CLI::App* EditCommand(CLI::App& app, const std::string& name, const std::string& help, std::string& game,
+                      WriteTarget& target) {
+  auto* cmd = app.add_subcommand(name, help);
+  cmd->add_option("GAME", game, "Savegame")->required();
+  AddWriteOptions(*cmd, target);
+  return cmd;
+}
+
+}  // namespace
+
+void AddGalaxyCommands(CLI::App& app, Context& ctx) {
+  {
+    auto* cmd = app.add_subcommand("systems", "List the star systems");
+    struct Options {
+      std::string game;
+      int player = 1;
+      bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_option("--player", o->player, "Player slot whose explored state is shown (default 1)")->type_name("SLOT");
+    cmd->add_flag("--json", o->json, "Machine-readable output");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      const auto player = PlayerNumber(*g->doc, o->player, "systems", false);
+      if (!player) return kExitUsage;
+      nlohmann::json list = nlohmann::json::array();
+      for (std::size_t i = 0; i < g->galaxy->systems.size(); ++i) {
+        const auto& s = g->galaxy->systems[i];
+        nlohmann::json lanes = nlohmann::json::array();
+        for (const auto& row : LaneRows(*g->galaxy, int(i))) lanes.push_back({{"system", row.otherEnd}, {"type", row.type}});
+        const bool explored = s.Explored(*player) < kNotExplored;
+        if (o->json) {
+          list.push_back({{"number", i},
+                          {"name", s.name},
+                          {"kind", std::string(1, char(s.kind))},
+                          {"x", s.x},
+                          {"y", s.y},
+                          {"z", s.z},
+                          {"explored", explored},
+                          {"lanes", lanes},
+                          {"planets", s.planets.size()}});
+          continue;
+        }
+        std::cout << i << '\t' << s.name << '\t' << char(s.kind) << '\t' << Format("%.4f", s.x) << '\t'
+                  << Format("%.4f", s.y) << '\t' << Format("%.4f", s.z) << '\t' << (explored ? "x" : "-")
+                  << "\tplanets " << s.planets.size() << "\tlanes";
+        for (const auto& l : lanes) std::cout << ' ' << l["system"].get<int>() << ':' << l["type"].get<std::string>();
+        std::cout << '\n';
+      }
+      if (o->json) PrintJson(list);
+      return 0;
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("planets", "List the planets of a system with their regions");
+    struct Options {
+      std::string game;
+      int system = 0;
+      bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    cmd->add_flag("--json", o->json, "Machine-readable output");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckSystem(*g->galaxy, o->system, "planets")) return kExitUsage;
+      const auto& s = g->galaxy->systems[std::size_t(o->system)];
+      const auto rows = PlanetRows(*g->galaxy, o->system, s.name, g->doc->players.slots, ctx.sink);
+      nlohmann::json list = nlohmann::json::array();
+      for (std::size_t j = 0; j < s.planets.size(); ++j) {
+        const auto p = g->galaxy->ReadPlanet(s.planets[j].offset, ctx.sink);
+        if (!p) return kExitFailure;
+        nlohmann::json regions = nlohmann::json::array();
+        for (const auto& r : p->regions) regions.push_back(RegionJson(r));
+        list.push_back({{"number", j},
+                        {"row", rows[j].planet},
+                        {"owner", rows[j].owner},
+                        {"name", p->name},
+                        {"planet_number", p->planetNumber},
+                        {"gravity", p->gravity},
+                        {"biodiversity", p->biodiversity},
+                        {"minerals", p->mineralRichness},
+                        {"natural_temperature", p->naturalTemperature},
+                        {"natural_atmosphere", p->naturalAtmosphere},
+                        {"temperature", p->temperature},
+                        {"atmosphere", p->atmosphere},
+                        {"regions", regions}});
+      }
+      if (o->json) {
+        PrintJson(list);
+        return 0;
+      }
+      for (const auto& p : list) {
+        std::cout << p["number"].get<int>() << '\t' << p["row"].get<std::string>() << '\t' << p["name"].get<std::string>()
+                  << "\towner " << p["owner"].get<std::string>() << "\tgravity " << p["gravity"].get<int>()
+                  << "\tbiodiversity " << p["biodiversity"].get<int>() << "\tminerals " << p["minerals"].get<int>()
+                  << "\ttemperature " << p["natural_temperature"].get<int>() << '/'
+                  << Format("%.4f", p["temperature"].get<double>()) << "\tatmosphere "
+                  << p["natural_atmosphere"].get<int>() << '/' << Format("%.4f", p["atmosphere"].get<double>()) << '\n';
+        int k = 0;
+        for (const auto& r : p["regions"]) {
+          std::cout << "  region " << k++ << "\towner " << r["owner"].get<int>() << "\tpopulation "
+                    << Format("%.4f", r["population"].get<double>()) << "\tspecies " << r["species"].get<int>()
+                    << "\trace code " << r["race_code"].get<int>() << "\tterrain " << r["terrain"].get<int>()
+                    << "\tecosystem " << r["base_ecosystem"].get<int>() << '/' << r["ecosystem"].get<int>() << '\n';
+        }
+      }
+      return 0;
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int player = 0;
+      bool systems = false, starlanes = false;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "explore", "Explore all systems and/or starlanes for a player", o->game, o->target);
+    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
+    cmd->add_flag("--systems", o->systems, "Explore All Systems (the default)");
+    cmd->add_flag("--starlanes", o->starlanes, "Explore All Starlanes");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "explore")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      const auto player = PlayerNumber(*g->doc, o->player, "explore", true);
+      if (!player) return kExitUsage;
+      if (o->systems || !o->starlanes) {
+        if (!ExploreAllSystems(*g->galaxy, *player, ctx.sink, ctx.progress).ok) return kExitFailure;
+      }
+      if (o->starlanes) ExploreAllStarlanes(*g->galaxy, *player);
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int player = 0, system = 0;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "toggle-explored", "Flip a system's explored state for a player", o->game, o->target);
+    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
+    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "toggle-explored")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      const auto player = PlayerNumber(*g->doc, o->player, "toggle-explored", true);
+      if (!player) return kExitUsage;
+      if (!CheckSystem(*g->galaxy, o->system, "toggle-explored")) return kExitUsage;
+      if (g->galaxy->systems[std::size_t(o->system)].kind != 'S') {
+        std::cerr << "q3save toggle-explored: only star systems of kind 'S' can be explored\n";
+        return kExitFailure;
+      }
+      if (!ToggleExplored(*g->galaxy, o->system, *player, ctx.sink)) return kExitFailure;
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  for (const bool flatten : {true, false}) {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+    };
+    auto o = std::make_shared<Options>();
+    const std::string name = flatten ? "flatten" : "remove-wormholes";
+    auto* cmd = EditCommand(app, name, flatten ? "Flatten Galaxy: every z to 0, lane lengths recomputed"
+                                               : "Remove Wormholes from every lane list",
+                            o->game, o->target);
+    OnRun(*cmd, ctx, [&ctx, o, flatten, name] {
+      if (!CheckWriteTarget(o->target, name)) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (flatten) FlattenGalaxy(*g->galaxy);
+      else RemoveWormholes(*g->galaxy);
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int system = 0;
+      std::optional<std::string> name, x, y, z;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "edit-system", "Rename or move a system", o->game, o->target);
+    cmd->add_option("S", o->system, "System number")->required();
+    cmd->add_option("--name", o->name, "New name");
+    cmd->add_option("--x", o->x, "X coordinate");
+    cmd->add_option("--y", o->y, "Y coordinate");
+    cmd->add_option("--z", o->z, "Z coordinate");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "edit-system")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckSystem(*g->galaxy, o->system, "edit-system")) return kExitUsage;
+      auto& s = g->galaxy->systems[std::size_t(o->system)];
+      // The boxes as the dialog shows them ("%.4f"), with the given values typed over.
+      CommitSystemBoxes(s, o->name.value_or(s.name), o->x.value_or(Format("%.17g", s.x)),
+                        o->y.value_or(Format("%.17g", s.y)), o->z.value_or(Format("%.17g", s.z)));
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  for (const bool add : {true, false}) {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int a = 0, b = 0;
+    };
+    auto o = std::make_shared<Options>();
+    const std::string name = add ? "add-lane" : "delete-lane";
+    auto* cmd = EditCommand(app, name, add ? "Add a starlane between two systems" : "Delete the lane between two systems",
+                            o->game, o->target);
+    cmd->add_option("A", o->a, "System number (the origin)")->required();
+    cmd->add_option("B", o->b, "System number (the other end)")->required();
+    OnRun(*cmd, ctx, [&ctx, o, add, name] {
+      if (!CheckWriteTarget(o->target, name)) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckSystem(*g->galaxy, o->a, name) || !CheckSystem(*g->galaxy, o->b, name)) return kExitUsage;
+      if (add) {
+        if (o->a == o->b) {
+          std::cerr << "q3save add-lane: a lane needs two different systems\n";
+          return kExitUsage;
+        }
+        if (EditStarlane(*g->galaxy, o->a, -1, o->b, ctx.sink) != LaneEditResult::Ok) return kExitFailure;
+      } else if (!DeleteLane(*g->galaxy, o->a, o->b)) {
+        std::cerr << "q3save delete-lane: no lane between " << o->a << " and " << o->b << '\n';
+        return kExitFailure;
+      }
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int system = 0, planet = 0;
+      std::optional<std::string> name, temperature, atmosphere, terraformedTemperature, terraformedAtmosphere;
+      std::optional<int> gravity, biodiversity, minerals;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "edit-planet", "Change a planet as the planet editor does", o->game, o->target);
+    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
+    cmd->add_option("--name", o->name, "Planet name");
+    cmd->add_option("--gravity", o->gravity, "Gravity index")->check(CLI::Range(0, 255));
+    cmd->add_option("--biodiversity", o->biodiversity, "Biodiversity index")->check(CLI::Range(0, 255));
+    cmd->add_option("--minerals", o->minerals, "Mineral richness index")->check(CLI::Range(0, 255));
+    cmd->add_option("--temperature", o->temperature, "Natural temperature (also sets the terraformed one)")
+        ->type_name("T");
+    cmd->add_option("--atmosphere", o->atmosphere, "Natural atmosphere (also sets the terraformed one)")
+        ->type_name("A");
+    cmd->add_option("--terraformed-temperature", o->terraformedTemperature, "Current temperature")->type_name("T");
+    cmd->add_option("--terraformed-atmosphere", o->terraformedAtmosphere, "Current atmosphere")->type_name("A");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "edit-planet")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckPlanet(*g->galaxy, o->system, o->planet, "edit-planet")) return kExitUsage;
+      auto& ref = g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)];
+      auto planet = g->galaxy->ReadPlanet(ref.offset, ctx.sink);
+      if (!planet) return kExitFailure;
+      // Typed into the editor's boxes in the order the editor mirrors them.
+      auto boxes = FillPlanetBoxes(*planet);
+      if (o->name) boxes.name = *o->name;
+      if (o->gravity) boxes.gravity = std::uint8_t(*o->gravity);
+      if (o->biodiversity) boxes.biodiversity = std::uint8_t(*o->biodiversity);
+      if (o->minerals) boxes.mineralRichness = std::uint8_t(*o->minerals);
+      if (o->temperature) {
+        boxes.naturalTemperature = *o->temperature;
+        boxes.temperature = TerraformedMirror(*o->temperature);
+      }
+      if (o->atmosphere) {
+        boxes.naturalAtmosphere = *o->atmosphere;
+        boxes.atmosphere = TerraformedMirror(*o->atmosphere);
+      }
+      if (o->terraformedTemperature) boxes.temperature = *o->terraformedTemperature;
+      if (o->terraformedAtmosphere) boxes.atmosphere = *o->terraformedAtmosphere;
+      ApplyPlanetBoxes(*planet, boxes);
+      if (!g->galaxy->WritePlanet(*planet, ctx.sink)) return kExitFailure;
+      g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].displayName = planet->name;
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int system = 0, planet = 0, region = 0;
+      std::optional<std::string> owner, population;
+      std::optional<int> race, terrain, baseEcosystem;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "edit-region", "Change a region as the region dialog does", o->game, o->target);
+    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
+    cmd->add_option("--region", o->region, "Region of the planet, from 0")->required()->type_name("K");
+    cmd->add_option("--owner", o->owner, "Owning player slot, or 'none'")->type_name("SLOT|none");
+    cmd->add_option("--population", o->population, "Population")->type_name("P");
+    cmd->add_option("--race", o->race, "Race record (index into the race table): species and race code")
+        ->type_name("R");
+    cmd->add_option("--terrain", o->terrain, "Terrain index")->check(CLI::Range(0, 255));
+    cmd->add_option("--base-ecosystem", o->baseEcosystem, "Base ecosystem")->check(CLI::Range(-2, 2))->type_name("E");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "edit-region")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckPlanet(*g->galaxy, o->system, o->planet, "edit-region")) return kExitUsage;
+      auto planet =
+          g->galaxy->ReadPlanet(g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].offset, ctx.sink);
+      if (!planet) return kExitFailure;
+      if (o->region < 0 || std::size_t(o->region) >= planet->regions.size()) {
+        std::cerr << "q3save edit-region: the planet has no region " << o->region << '\n';
+        return kExitUsage;
+      }
+      auto& region = planet->regions[std::size_t(o->region)];
+      // The dialog opens with the region's values selected; the options change the selection.
+      const auto& doc = *g->doc;
+      RegionChoice choice;
+      // Unlike the dialog, an owner number that no slot offers is kept unless --owner is given.
+      if (region.owner != 255) choice.owner = region.owner;
+      choice.species = region.species;
+      choice.raceCode = region.raceCode;
+      choice.population = Format("%.4f", double(region.population));
+      choice.terrain = region.terrain;
+      choice.baseEcosystemItem = region.baseEcosystem + 2;
+      if (o->owner) {
+        if (*o->owner == "none") {
+          choice.owner.reset();
+        } else {
+          const auto number = PlayerNumber(doc, std::atoi(o->owner->c_str()), "edit-region", false);
+          if (!number) return kExitUsage;
+          choice.owner = *number;
+        }
+      }
+      if (o->race) {
+        if (*o->race < 0 || std::size_t(*o->race) >= doc.races.size()) {
+          std::cerr << "q3save edit-region: no race record " << *o->race << '\n';
+          return kExitUsage;
+        }
+        choice.species = doc.races[std::size_t(*o->race)].SpeciesIndex();
+        choice.raceCode = doc.races[std::size_t(*o->race)].OwnerId();
+      }
+      if (o->population) choice.population = *o->population;
+      if (o->terrain) choice.terrain = std::uint8_t(*o->terrain);
+      if (o->baseEcosystem) choice.baseEcosystemItem = *o->baseEcosystem + 2;
+      ApplyRegionChoice(region, choice);
+      if (!g->galaxy->WriteRegion(region, ctx.sink)) return kExitFailure;
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("export-coordinates", "Write every system's coordinates to export.log");
+    struct Options {
+      std::string game;
+      std::string output = std::string(kExportFileName);
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_option("-o,--output", o->output, "File to write (default: export.log in the working folder)");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!ExportCoordinates(*g->galaxy, o->output)) {
+        std::cerr << "q3save export-coordinates: cannot write " << o->output << '\n';
+        return kExitFailure;
+      }
+      return 0;
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("habitability", "Rate a climate for a species from the habitability table");
+    struct Options {
+      std::string game;
+      std::string archive;
+      int species = 0;
+      double temperature = 0, atmosphere = 0;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_option("--species", o->species, "Species number")->required()->check(CLI::Range(0, 255))->type_name("S");
+    cmd->add_option("--temperature", o->temperature, "Temperature")->required()->type_name("T");
+    cmd->add_option("--atmosphere", o->atmosphere, "Atmosphere")->required()->type_name("A");
+    cmd->add_option("--archive", o->archive, "The habitability reference archive (or the unpacked file)")
+        ->type_name("PATH");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto doc = Open(ctx, o->game);
+      if (!doc) return kExitFailure;
+      std::string archive = o->archive;
+      if (archive.empty())
+        archive = ctx.gameDir + "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
+      HabitabilityTable table(archive);
+      const auto rating = table.Rate(std::uint8_t(o->species), o->temperature, o->atmosphere, ctx.sink);
+      if (rating == kNoRating) return kExitFailure;
+      std::cout << int(rating) << '\n';
+      return 0;
+    });
+  }
+}
+
+}  // namespace q3::cli

@@ -1,0 +1,119 @@
+#pragma once
+// The rules of the galaxy dialog and the starlane dialog as plain operations on the galaxy
+// state, so that the dialogs only wire widgets to them and q3save offers them as commands.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/messages.h"
+#include "save/galaxy.h"
+#include "save/player_slot.h"
+
+namespace q3 {
+
+inline constexpr std::string_view kExploringSystems = "Exploring Systems...";
+inline constexpr std::string_view kDuplicateStarlane = "Error: Duplicate starlane detected";
+// Our own refusal: the file keeps a system's lane count in one byte.
+inline constexpr std::string_view kLaneListFull = "Error: The system already has 255 starlanes";
+inline constexpr std::string_view kDisputed = "Disputed";
+inline constexpr std::string_view kStarlaneText = "Starlane";
+inline constexpr std::string_view kWormholeText = "Wormhole";
+inline constexpr std::string_view kExportFileName = "export.log";
+
+// --- Systems -------------------------------------------------------------------------------
+
+// Reads a number typed into a box; text that is not a number reads as 0.
+double NumberFromText(std::string_view text);
+
+// Takes the System Name and coordinate boxes into a system (the dialog's commit of its boxes).
+void CommitSystemBoxes(SystemRecord& system, std::string_view name, std::string_view x, std::string_view y,
+                       std::string_view z);
+
+// Right-click in the system list: flips the system's explored state for one player number,
+// with its planets' knowledge lists and the masks of the lanes that touch it. Only systems of
+// kind 'S' and player numbers below 32 can be toggled; false when nothing changed.
+bool ToggleExplored(GalaxyState& galaxy, int system, std::uint8_t player, MessageSink& sink);
+
+// Explores every 'S' system and its planets for one player number, and marks the lanes in
+// their own lists known and travelled. Looks at Cancel after each 'S' system; the systems
+// done so far stay explored. All planet rewrites go into the image in one pass.
+struct ExploreAllResult {
+  bool ok = true;          // false when a planet could not be walked ("Corrupt save file")
+  bool cancelled = false;  // stopped by the progress window's Cancel
+  int systemsDone = 0;     // systems worked on (of every kind)
+};
+ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, MessageSink& sink, Progress& progress);
+
+// Marks every 'L' / 'H' lane in the own list of an 'S' system known for the player number,
+// and travelled when both ends are explored. Never clears a mask.
+void ExploreAllStarlanes(GalaxyState& galaxy, std::uint8_t player);
+
+// z := 0 everywhere, then every lane between valid systems gets its straight-line length.
+void FlattenGalaxy(GalaxyState& galaxy);
+
+// Removes every wormhole ('H') from every lane list.
+void RemoveWormholes(GalaxyState& galaxy);
+
+// --- Lanes of one system -------------------------------------------------------------------
+
+struct LaneRow {
+  int otherEnd = -1;
+  std::string type;  // "Starlane", "Wormhole" or empty
+};
+// The lanes list of a system: every lane (not 'O') of every list with an end at the system,
+// once per matching end (a lane from the system to itself appears twice).
+std::vector<LaneRow> LaneRows(const GalaxyState& galaxy, int system);
+
+struct LaneRef {
+  int system = -1;  // whose list holds it
+  std::size_t index = 0;
+};
+// The lane between two systems as the dialog finds it: the current system's list first, then
+// the other end's.
+std::optional<LaneRef> FindLane(const GalaxyState& galaxy, int current, int other);
+bool DeleteLane(GalaxyState& galaxy, int current, int other);
+// 'H' <-> 'L'; other types are left alone. Returns the new type text, or nothing.
+std::optional<std::string> ToggleLaneType(GalaxyState& galaxy, int current, int other);
+
+// --- Planets of one system -----------------------------------------------------------------
+
+std::string RomanNumeral(int n);  // 1..8; empty beyond
+struct PlanetRow {
+  std::string planet;
+  std::string owner;
+};
+// The planets list of a system shown under the name n (the typed name while renaming).
+// A planet that cannot be walked gets an empty owner.
+std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, std::string_view name,
+                                  const std::vector<PlayerSlot>& slots, MessageSink& sink);
+// The Owner column of one planet.
+std::string OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots);
+
+// --- Export --------------------------------------------------------------------------------
+
+// Writes "export.log" lines: name, tab, x, tab, y, tab, z ("%.6f"), CR LF. False when the
+// file could not be written (the dialog does not check; the command line reports it).
+bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path);
+std::string CoordinatesText(const GalaxyState& galaxy);
+
+// --- Starlane dialog -----------------------------------------------------------------------
+
+struct StarlaneTarget {
+  int system = -1;
+  std::string existing;  // "Starlane", "Wormhole" or empty
+};
+// The rows of the starlane dialog: every system but the origin, in galaxy order.
+std::vector<StarlaneTarget> StarlaneTargets(const GalaxyState& galaxy, int origin);
+
+// A new lane from one system to another: masks and length as the dialog computes them.
+StarlaneRecord NewStarlane(const GalaxyState& galaxy, int from, int to);
+
+enum class LaneEditResult { Ok, Duplicate, ListFull, Invalid };
+// The starlane dialog's OK: adds a lane from the origin to target (oldEnd < 0) or moves the
+// far end of the lanes between origin and oldEnd to target. Reports the duplicate message and
+// the full-list refusal; nothing changes then.
+LaneEditResult EditStarlane(GalaxyState& galaxy, int origin, int oldEnd, int target, MessageSink& sink);
+
+}  // namespace q3

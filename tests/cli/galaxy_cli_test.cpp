@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "support/demo.h"
+#include "support/galaxy_builder.h"
+#include "support/temp_dir.h"
+#include "q3save_runner.h"
+
+namespace q3 {
+namespace {
+
+test::CliRun Q3Save(const test::TempDir& dir, const std::string& args) { return test::RunQ3Save(dir, args); }
+
+nlohmann::json Systems(const test::TempDir& dir, const std::string& game, int slot = 1) {
+  const auto r = Q3Save(dir, "systems " + game + " --json --player " + std::to_string(slot));
+  EXPECT_EQ(r.code, 0) << r.err;
+  return nlohmann::json::parse(r.out);
+}
+
+TEST(GalaxyCli, ListsSystemsAndPlanets) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  test::WriteFile(game, test::DemoSave());
+  auto j = Systems(dir, game);
+  ASSERT_EQ(j.size(), 6u);
+  EXPECT_EQ(j[0]["name"], "Aldebaran");
+  EXPECT_EQ(j[0]["explored"], true);  // slot 1 carries player number 1
+  EXPECT_EQ(j[1]["explored"], false);
+  EXPECT_EQ(j[2]["kind"], "N");
+  EXPECT_EQ(j[3]["x"], -8.0);
+  EXPECT_EQ(j[3]["planets"], 3);
+  EXPECT_EQ(j[0]["lanes"], nlohmann::json::parse(R"([{"system":1,"type":"Starlane"},{"system":3,"type":"Starlane"}])"));
+  EXPECT_EQ(Systems(dir, game, 2)[1]["explored"], true);
+
+  auto r = Q3Save(dir, "planets " + game + " --system 3 --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto p = nlohmann::json::parse(r.out);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[1]["row"], "Orun II");
+  EXPECT_EQ(p[1]["name"], "Orun II");
+  EXPECT_EQ(p[0]["regions"].size(), 2u);
+  r = Q3Save(dir, "planets " + game + " --system 0 --json");
+  EXPECT_EQ(nlohmann::json::parse(r.out)[0]["owner"], "Admiral Vance");
+
+  EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 9").code, 2);
+  EXPECT_EQ(Q3Save(dir, "systems " + game + " --player 7").code, 2);
+}
+
+TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  const auto original = test::DemoSave();
+  test::WriteFile(game, original);
+  EXPECT_EQ(Q3Save(dir, "flatten " + game).code, 2);
+
+  const auto out = dir.File("out.GAM");
+  struct Case {
+    std::string args;
+    std::function<void(const nlohmann::json&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"explore --player 1", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["explored"], true); }},
+      {"flatten", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["z"], 0.0); }},
+      {"remove-wormholes", [](const nlohmann::json& j) { EXPECT_EQ(j[3]["lanes"].size(), 1u); }},
+      {"edit-system 1 --name Kessik-Prime --y 2.5", [](const nlohmann::json& j) {
+         EXPECT_EQ(j[1]["name"], "Kessik-Prime");
+         EXPECT_EQ(j[1]["y"], 2.5);
+         EXPECT_EQ(j[1]["x"], 12.5);
+         EXPECT_EQ(j[2]["name"], "Veil Nebula");
+       }},
+      {"add-lane 4 3", [](const nlohmann::json& j) { EXPECT_EQ(j[3]["lanes"].size(), 3u); }},
+      {"delete-lane 0 1", [](const nlohmann::json& j) { EXPECT_EQ(j[0]["lanes"].size(), 1u); }},
+      {"toggle-explored --player 1 --system 3", [](const nlohmann::json& j) { EXPECT_EQ(j[3]["explored"], true); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(out);
+    const auto space = std::min(c.args.find(' '), c.args.size());
+    const auto r = Q3Save(dir, c.args.substr(0, space) + " " + game + c.args.substr(space) + " -o " + out);
+    ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+    c.check(Systems(dir, out));
+    EXPECT_EQ(Q3Save(dir, "save " + out + " -o " + dir.File("again.GAM")).code, 0) << c.args;
+  }
+  EXPECT_EQ(test::ReadAll(game), std::string(original.begin(), original.end()));
+
+  auto r = Q3Save(dir, "add-lane " + game + " 1 0 -o " + out);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Error: Duplicate starlane detected\n");
+  r = Q3Save(dir, "toggle-explored " + game + " --player 1 --system 2 -o " + out);
+  EXPECT_EQ(r.code, 1);
+  r = Q3Save(dir, "explore " + game + " --player 4 -o " + out);  // the Guardian: number 0x20
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "q3save explore: no player slot 4\n");
+}
+
+TEST(GalaxyCli, ExploreWritesEveryPlanetAndTheLength) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  test::WriteFile(game, test::DemoSave());
+  auto r = Q3Save(dir, "explore " + game + " --player 2 --systems --starlanes --in-place");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "File saved successfully\n");
+  EXPECT_TRUE(std::filesystem::exists(game + ".bak"));
+  auto j = Systems(dir, game, 2);
+  EXPECT_EQ(j[0]["explored"], true);
+  EXPECT_EQ(j[2]["explored"], false);  // 'N'
+  EXPECT_EQ(j[5]["explored"], false);  // 'B'
+  const auto bytes = test::ReadAll(game);
+  const auto tag = bytes.find("VSYXALAG");
+  ASSERT_NE(tag, std::string::npos);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + tag + 8);
+  const std::uint32_t length = (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+  EXPECT_EQ(length, bytes.size() - tag - 12);  // the galaxy is the demo's last section
+}
+
+TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  test::WriteFile(game, test::DemoSave());
+  auto r = Q3Save(dir, "edit-planet " + game +
+                           " --system 3 --planet 0 --name Orun-Alpha --gravity 2 --temperature 300 --atmosphere 55 "
+                           "--terraformed-atmosphere 50.5 --in-place");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Q3Save(dir, "edit-region " + game +
+                      " --system 3 --planet 0 --region 1 --owner 2 --population 12.25 --race 1 --terrain 4 "
+                      "--base-ecosystem -1 --in-place");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto p = nlohmann::json::parse(Q3Save(dir, "planets " + game + " --system 3 --json").out)[0];
+  EXPECT_EQ(p["name"], "Orun-Alpha");
+  EXPECT_EQ(p["gravity"], 2);
+  EXPECT_EQ(p["natural_temperature"], 44);
+  EXPECT_EQ(p["temperature"], 300.0);
+  EXPECT_EQ(p["atmosphere"], 50.5);
+  const auto region = p["regions"][1];
+  EXPECT_EQ(region["owner"], 2);
+  EXPECT_EQ(region["population"], 12.25);
+  EXPECT_EQ(region["species"], 1);
+  EXPECT_EQ(region["race_code"], 2);
+  EXPECT_EQ(region["terrain"], 4);
+  EXPECT_EQ(region["base_ecosystem"], -1);
+  EXPECT_EQ(region["ecosystem"], -1);
+  EXPECT_EQ(p["regions"][0]["owner"], 255);
+  EXPECT_EQ(Q3Save(dir, "systems " + game + " --json").code, 0);
+
+  r = Q3Save(dir, "export-coordinates " + game);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto text = test::ReadAll(dir.File("export.log"));
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Aldebaran\t0.000000\t0.000000\t0.000000\r\n");
+  EXPECT_NE(text.find("Orun\t-8.000000\t7.250000\t1.500000\r\n"), std::string::npos);
+
+  const std::string table = "TableStart\tPlanetHabitability\n1\t20\t60\nTableEnd\n";
+  test::WriteFile(dir.File("habitability.txt"), Bytes(table.begin(), table.end()));
+  r = Q3Save(dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " +
+                      dir.File("habitability.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "6\n");
+  r = Q3Save(dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " +
+                      dir.File("none.qvd"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Unable to load " + dir.File("none.qvd") + " file\n\nCheck Edit->Settings from the main menu\n");
+}
+
+TEST(GalaxyCli, DamagedGalaxyStillOpensButGalaxyCommandsReportIt) {
+  test::TempDir dir;
+  auto bytes = test::DemoSave();
+  bytes.resize(bytes.size() - 40);  // the galaxy is the last section: cut into its last planet
+  const auto game = dir.File("cut.GAM");
+  test::WriteFile(game, bytes);
+  EXPECT_EQ(Q3Save(dir, "info " + game).code, 0);
+  auto r = Q3Save(dir, "systems " + game);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Corrupt save file\n");
+  r = Q3Save(dir, "flatten " + game + " -o " + dir.File("x.GAM"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.GAM")));
+}
+
+}  // namespace
+}  // namespace q3
