@@ -136,6 +136,7 @@ OpenOptions MakeOpenOptions(const Configuration& config) {
   OpenOptions o;
   o.uiElemArchive = config.Slot(kUIElemSlot);
   o.technologyArchive = config.Slot(kTechnologySlot);
+  o.habitabilityArchive = config.Slot(kHabitabilitySlot);
   return o;
 }
 

@@ -37,6 +37,7 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     if (!rules) throw CorruptSave();
     ReadRules(view, *rules + 12, doc->settings);
 
+    doc->habitability.SetArchivePath(options.habitabilityArchive);
     doc->species = LoadRaceNames(options.uiElemArchive);
     const auto section = doc->image.FindSection(kPlayerTag);
     if (!section) throw CorruptSave();

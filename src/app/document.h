@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "galaxy/habitability.h"
 #include "platform/messages.h"
 #include "save/header.h"
 #include "save/image.h"
@@ -31,6 +32,7 @@ struct PlayerTable : OffsetHolder {
 struct OpenOptions {
   std::string uiElemArchive;      // slot 7: species and race names
   std::string technologyArchive;  // slot 4: technology names
+  std::string habitabilityArchive;  // slot 8: read when a planet is first rated
 };
 
 class Document {
@@ -45,6 +47,8 @@ class Document {
   std::vector<RaceRecord> races;
   SpeciesTable species;
   TechTable techs;
+  // Loaded when first needed and kept until the next Open.
+  HabitabilityTable habitability;
   std::string path;
   bool edited = false;
 

@@ -468,15 +468,13 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("--species", o->species, "Species number")->required()->check(CLI::Range(0, 255))->type_name("S");
     cmd->add_option("--temperature", o->temperature, "Temperature")->required()->type_name("T");
     cmd->add_option("--atmosphere", o->atmosphere, "Atmosphere")->required()->type_name("A");
-    cmd->add_option("--archive", o->archive, "The habitability reference archive (or the unpacked file)")
+    cmd->add_option("--archive", o->archive, "The habitability reference archive (default: the configured one)")
         ->type_name("PATH");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto doc = Open(ctx, o->game);
       if (!doc) return kExitFailure;
-      std::string archive = o->archive;
-      if (archive.empty())
-        archive = ctx.gameDir + "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
-      HabitabilityTable table(archive);
+      auto& table = doc->habitability;
+      if (!o->archive.empty()) table.SetArchivePath(o->archive);
       const auto rating = table.Rate(std::uint8_t(o->species), o->temperature, o->atmosphere, ctx.sink);
       if (rating == kNoRating) return kExitFailure;
       std::cout << int(rating) << '\n';
