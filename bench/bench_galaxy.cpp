@@ -17,11 +17,11 @@ struct Fixture {
   std::string path = dir.File("galaxy.GAM");
   q3::Bytes bytes;
   Fixture() {
-    auto spec = q3::test::DefaultSave();
-    spec.header.players.resize(31);
-    for (std::size_t i = 0; i < spec.header.players.size(); ++i) spec.header.players[i].id = std::uint8_t(i + 1);
-    spec.after.push_back(q3::test::BuildGalaxy(q3::test::GeneratedGalaxy(255, 9, 4)));
-    bytes = q3::test::BuildSave(spec);
+    auto plan = q3::test::DefaultSave();
+    plan.header.players.resize(31);
+    for (std::size_t i = 0; i < plan.header.players.size(); ++i) plan.header.players[i].id = std::uint8_t(i + 1);
+    plan.after.push_back(q3::test::BuildGalaxy(q3::test::GeneratedGalaxy(255, 9, 4)));
+    bytes = q3::test::BuildSave(plan);
     q3::test::WriteFile(path, bytes);
   }
 };

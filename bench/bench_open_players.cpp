@@ -28,23 +28,23 @@ struct Fixture {
   q3::Bytes bytes;
   std::size_t designs = 0;
   Fixture() {
-    auto spec = q3::test::DefaultSave();
-    spec.header.players.resize(31);
-    spec.players.records.assign(33, q3::test::PlayerRecordSpec{});
-    for (auto& r : spec.players.records) {
+    auto plan = q3::test::DefaultSave();
+    plan.header.players.resize(31);
+    plan.players.records.assign(33, q3::test::PlayerRecordSpec{});
+    for (auto& r : plan.players.records) {
       for (int d = 0; d < kDesignsPerPlayer; ++d) r.designs.push_back(q3::test::EveryKindDesign("Design"));
       designs += r.designs.size();
     }
-    spec.players.techs.clear();
+    plan.players.techs.clear();
     std::string table = "; names\n";
     for (int i = 0; i < kTechnologies; ++i) {
       q3::test::TechSpec t;
       t.key = TechKey(i);
-      spec.players.techs.push_back(t);
+      plan.players.techs.push_back(t);
       // The names in reverse order, so each lookup walks far into the table.
       table += "\\*" + TechKey(kTechnologies - 1 - i) + " Technology number " + std::to_string(kTechnologies - 1 - i) + "\n";
     }
-    bytes = q3::test::BuildSave(spec);
+    bytes = q3::test::BuildSave(plan);
     q3::test::WriteFile(path, bytes);
     q3::test::WriteZip(names, {{"wStrings/wsTechnology.txt", q3::test::Utf16Text(table)}});
   }

@@ -18,10 +18,10 @@ struct Fixture {
   std::string path = dir.File("large.GAM");
   q3::Bytes bytes;
   Fixture() {
-    auto spec = q3::test::DefaultSave();
-    spec.header.players.resize(31);
-    spec.after = {q3::Bytes(kFillerBytes, 0x5A)};
-    bytes = q3::test::BuildSave(spec);
+    auto plan = q3::test::DefaultSave();
+    plan.header.players.resize(31);
+    plan.after = {q3::Bytes(kFillerBytes, 0x5A)};
+    bytes = q3::test::BuildSave(plan);
     q3::test::WriteFile(path, bytes);
   }
 };

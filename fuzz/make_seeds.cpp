@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path root = argv[1];
   fs::create_directories(root / "open");
-  auto write = [&root](const std::string& name, const q3::test::SaveSpec& spec) {
-    q3::test::WriteFile((root / "open" / name).string(), q3::test::BuildSave(spec));
+  auto write = [&root](const std::string& name, const q3::test::SaveSpec& plan) {
+    q3::test::WriteFile((root / "open" / name).string(), q3::test::BuildSave(plan));
   };
   write("default.GAM", q3::test::DefaultSave());
   q3::test::WriteFile((root / "open" / "demo.GAM").string(), q3::test::DemoSave());

@@ -19,13 +19,13 @@ ParseResult Parse(const Bytes& bytes) {
 }
 
 TEST(Open, ReadsSettingsSlotsAndRaces) {
-  auto spec = DefaultSave();
-  spec.header.combatTimer = 90;
-  spec.header.combatLimit = -1;
-  spec.header.difficulty = 3;
-  spec.header.players[1].id = 7;
-  spec.rules = {0x01, 0xBEEF, 0x0102, 0, 1};
-  auto r = Parse(BuildSave(spec));
+  auto plan = DefaultSave();
+  plan.header.combatTimer = 90;
+  plan.header.combatLimit = -1;
+  plan.header.difficulty = 3;
+  plan.header.players[1].id = 7;
+  plan.rules = {0x01, 0xBEEF, 0x0102, 0, 1};
+  auto r = Parse(BuildSave(plan));
   ASSERT_TRUE(r.document) << r.error;
   const auto& doc = *r.document;
   EXPECT_EQ(doc.settings.combatTimer, 90u);
@@ -84,9 +84,9 @@ TEST(Open, RejectsBrokenFiles) {
 }
 
 TEST(Open, TruncationAtEveryByteIsRejectedCleanly) {
-  auto spec = DefaultSave();
-  spec.after.clear();
-  const auto bytes = BuildSave(spec);
+  auto plan = DefaultSave();
+  plan.after.clear();
+  const auto bytes = BuildSave(plan);
   const auto rulesEnd = *SaveImage(Bytes(bytes)).FindSection("VSRGMMAG") + 12 + 40;
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     const auto r = Parse(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
@@ -98,16 +98,16 @@ TEST(Open, TruncationAtEveryByteIsRejectedCleanly) {
 }
 
 TEST(Save, UneditedSaveChangesOnlyMarkers) {
-  auto spec = DefaultSave();
-  spec.header.marker = 0x05;
-  spec.header.players[0].marker = 0x77;
-  spec.races[1].marker = 0x00;
-  auto expected = spec;
+  auto plan = DefaultSave();
+  plan.header.marker = 0x05;
+  plan.header.players[0].marker = 0x77;
+  plan.races[1].marker = 0x00;
+  auto expected = plan;
   expected.header.marker = 0xC1;
   for (auto& p : expected.header.players) p.marker = 0xC1;
   for (auto& r : expected.races) r.marker = 0xC1;
 
-  auto r = Parse(BuildSave(spec));
+  auto r = Parse(BuildSave(plan));
   ASSERT_TRUE(r.document);
   ASSERT_TRUE(RewriteForSave(*r.document));
   EXPECT_EQ(r.document->image.Data(), BuildSave(expected));
@@ -118,8 +118,8 @@ TEST(Save, RenameResizesHeaderAndShiftsOffsetsBehindIt) {
     std::string name;
   } cases[] = {{"Alexandra"}, {"Al"}, {"Alice"}};
   for (const auto& c : cases) {
-    auto spec = DefaultSave();
-    const auto before = BuildSave(spec);
+    auto plan = DefaultSave();
+    const auto before = BuildSave(plan);
     auto r = Parse(before);
     ASSERT_TRUE(r.document);
     auto& doc = *r.document;

@@ -44,9 +44,9 @@ std::unique_ptr<Parsed> Parse(const Bytes& bytes, const OpenOptions& options = {
 std::uint32_t SectionLength(const Document& doc) { return GetU32(doc.image.Data().data() + *doc.players.sectionOffset + 8); }
 
 TEST(OpenPlayers, FillsEverySlotAndDesignLocationAsBuilt) {
-  auto spec = DefaultSave();
+  auto plan = DefaultSave();
   test::PlayerSectionLayout layout;
-  const auto bytes = BuildSave(spec, &layout);
+  const auto bytes = BuildSave(plan, &layout);
   RecordingSink sink;
   RecordingProgress progress;
   auto r = ParseDocument(bytes, sink, progress);
@@ -58,7 +58,7 @@ TEST(OpenPlayers, FillsEverySlotAndDesignLocationAsBuilt) {
     SCOPED_TRACE(k);
     const auto& slot = doc.players.slots[k];
     const auto& built = layout.players[k];
-    const auto& rec = spec.players.records[k];
+    const auto& rec = plan.players.records[k];
     EXPECT_TRUE(slot.hasRecord);
     EXPECT_EQ(slot.recordStart, built.recordStart);
     EXPECT_EQ(slot.recordLength, built.recordLength);
@@ -103,9 +103,9 @@ TEST(OpenPlayers, RecordCountsAndMissingSection) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto spec = DefaultSave();
-    spec.players.records.resize(c.records, test::PlayerRecordSpec{});
-    auto p = Parse(BuildSave(spec));
+    auto plan = DefaultSave();
+    plan.players.records.resize(c.records, test::PlayerRecordSpec{});
+    auto p = Parse(BuildSave(plan));
     if (!c.ok) {
       EXPECT_EQ(p->result.error, "Corrupt save file");
       continue;
@@ -115,17 +115,17 @@ TEST(OpenPlayers, RecordCountsAndMissingSection) {
     EXPECT_EQ(doc.techs.count, 3u);
     for (std::size_t k = 0; k < doc.players.slots.size(); ++k) EXPECT_EQ(doc.players.slots[k].hasRecord, k < c.records);
   }
-  auto spec = DefaultSave();
-  spec.withPlayers = false;
-  EXPECT_EQ(Parse(BuildSave(spec))->result.error, "Corrupt save file");
+  auto plan = DefaultSave();
+  plan.withPlayers = false;
+  EXPECT_EQ(Parse(BuildSave(plan))->result.error, "Corrupt save file");
 }
 
 TEST(OpenPlayers, OopsEntriesAreReportedAndTheWalkGoesOn) {
-  auto spec = DefaultSave();
-  spec.players.records[1].oopsKind = true;
-  spec.players.records[2].oopsUnits = 3;
-  spec.players.records[3].oopsUnits = 0xFFFFFFFF;  // garbled: a bounded number of messages
-  auto p = Parse(BuildSave(spec));
+  auto plan = DefaultSave();
+  plan.players.records[1].oopsKind = true;
+  plan.players.records[2].oopsUnits = 3;
+  plan.players.records[3].oopsUnits = 0xFFFFFFFF;  // garbled: a bounded number of messages
+  auto p = Parse(BuildSave(plan));
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& m = p->sink.messages;
   EXPECT_EQ(std::count(m.begin(), m.end(), "We've got an 'Oops'"), 1);
@@ -135,18 +135,18 @@ TEST(OpenPlayers, OopsEntriesAreReportedAndTheWalkGoesOn) {
 
 TEST(OpenPlayers, UnknownComponentOrHullPartKindIsCorrupt) {
   for (bool hull : {false, true}) {
-    auto spec = DefaultSave();
-    auto& design = spec.players.records[1].designs[1];
+    auto plan = DefaultSave();
+    auto& design = plan.players.records[1].designs[1];
     if (hull) design.hullParts[0].kind = "ShipHulX";
     else design.components[0].kind = "ShipIteX";
-    EXPECT_EQ(Parse(BuildSave(spec))->result.error, "Corrupt save file") << hull;
+    EXPECT_EQ(Parse(BuildSave(plan))->result.error, "Corrupt save file") << hull;
   }
 }
 
 TEST(OpenPlayers, TruncationAndByteFlipsNeverCrash) {
-  auto spec = DefaultSave();
-  spec.after.clear();
-  const auto bytes = BuildSave(spec);
+  auto plan = DefaultSave();
+  plan.after.clear();
+  const auto bytes = BuildSave(plan);
   ASSERT_TRUE(Parse(bytes)->result.document);
   // The file ends with the last technology: every shorter cut is refused.
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {

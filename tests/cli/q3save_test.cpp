@@ -14,9 +14,9 @@ test::CliRun Q3Save(const test::TempDir& dir, const std::string& args) { return 
 
 TEST(Q3Save, InfoAsJson) {
   test::TempDir dir;
-  auto spec = test::DefaultSave();
-  spec.header.combatLimit = -1;
-  test::WriteFile(dir.File("a.GAM"), test::BuildSave(spec));
+  auto plan = test::DefaultSave();
+  plan.header.combatLimit = -1;
+  test::WriteFile(dir.File("a.GAM"), test::BuildSave(plan));
   auto r = Q3Save(dir, "info " + dir.File("a.GAM") + " --json");
   ASSERT_EQ(r.code, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);

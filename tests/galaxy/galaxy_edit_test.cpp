@@ -15,7 +15,7 @@ using test::GalaxySpec;
 using test::LaneSpec;
 
 struct Loaded {
-  explicit Loaded(const GalaxySpec& spec) : image(test::SaveWithGalaxy(spec)), galaxy(image) {
+  explicit Loaded(const GalaxySpec& plan) : image(test::SaveWithGalaxy(plan)), galaxy(image) {
     ok = galaxy.Read(sink, progress);
   }
   SaveImage image;
@@ -151,8 +151,8 @@ TEST(GalaxyEdit, CancelledExploreAllLeavesAConsistentFile) {
 
 // The one pass must leave exactly the bytes of one replacement per planet.
 TEST(GalaxyEdit, BatchedExploreEqualsOneByOneReplacements) {
-  const auto spec = test::GeneratedGalaxy(7, 3, 2);
-  Loaded batch(spec), single(spec);
+  const auto plan = test::GeneratedGalaxy(7, 3, 2);
+  Loaded batch(plan), single(plan);
   NullProgress progress;
   ExploreAllSystems(batch.galaxy, 4, batch.sink, progress);
   ASSERT_TRUE(batch.galaxy.WriteSystems(batch.sink));
@@ -175,7 +175,7 @@ TEST(GalaxyEdit, BatchedExploreEqualsOneByOneReplacements) {
   EXPECT_TRUE(batch.LengthConsistent());
 
   // The same for the population rewrite against WritePlanet planet by planet.
-  Loaded popBatch(spec), popSingle(spec);
+  Loaded popBatch(plan), popSingle(plan);
   ASSERT_TRUE(popBatch.galaxy.ReplacePlanetPopulations(7, 1, popBatch.sink, progress));
   for (const auto& s : popSingle.galaxy.systems) {
     for (const auto& ref : s.planets) {

@@ -42,9 +42,9 @@ class MainDlgTest : public ::testing::Test {
     return path;
   }
   std::string WriteSpec(const std::string& name, const std::function<void(test::SaveSpec&)>& change) {
-    auto spec = test::DefaultSave();
-    change(spec);
-    return Write(name, test::BuildSave(spec));
+    auto plan = test::DefaultSave();
+    change(plan);
+    return Write(name, test::BuildSave(plan));
   }
   void Open(const std::string& path) {
     dialogs.openAnswers.push_back(path);

@@ -13,7 +13,7 @@ using test::GalaxySpec;
 
 // The image of the default savegame with a galaxy, and a galaxy state read from it.
 struct Loaded {
-  explicit Loaded(const GalaxySpec& spec) : image(test::SaveWithGalaxy(spec)), galaxy(image) {
+  explicit Loaded(const GalaxySpec& plan) : image(test::SaveWithGalaxy(plan)), galaxy(image) {
     ok = galaxy.Read(sink, progress);
   }
   SaveImage image;

@@ -68,13 +68,13 @@ TEST(TaggedItems, SizeByKind) {
 
 TEST(PlayerRecord, EmptyAndRichRecordsWalkToTheirEnd) {
   for (bool rich : {false, true}) {
-    test::PlayerRecordSpec spec;
-    spec.rich = rich;
-    spec.name = "Walker";
-    spec.designs = rich ? std::vector<test::DesignSpec>{test::EveryKindDesign(), test::DesignSpec{}}
+    test::PlayerRecordSpec plan;
+    plan.rich = rich;
+    plan.name = "Walker";
+    plan.designs = rich ? std::vector<test::DesignSpec>{test::EveryKindDesign(), test::DesignSpec{}}
                         : std::vector<test::DesignSpec>{};
     test::BuiltPlayer built;
-    auto bytes = test::BuildPlayerRecord(spec, &built);
+    auto bytes = test::BuildPlayerRecord(plan, &built);
     bytes.push_back(0xAA);  // whatever follows the record
     Cursor c(bytes, 0);
     PlayerSlot slot;

@@ -12,18 +12,18 @@ using test::DesignSpec;
 using test::EveryKindDesign;
 
 TEST(ShipDesign, UneditedRoundTripChangesOnlyMarkersWarpByteAndWideCharacters) {
-  auto spec = EveryKindDesign();
-  spec.marker = 0x00;
-  spec.wideName = true;
-  spec.secondWarpByte = 0x99;
-  for (auto& c : spec.components) c.marker = 0x17;
-  for (auto& h : spec.hullParts) h.marker = 0x00;
-  const auto bytes = BuildDesign(spec);
+  auto plan = EveryKindDesign();
+  plan.marker = 0x00;
+  plan.wideName = true;
+  plan.secondWarpByte = 0x99;
+  for (auto& c : plan.components) c.marker = 0x17;
+  for (auto& h : plan.hullParts) h.marker = 0x00;
+  const auto bytes = BuildDesign(plan);
 
-  auto expected = spec;
+  auto expected = plan;
   expected.marker = 0xC1;
   expected.wideName = false;
-  expected.secondWarpByte = spec.warpFlag;
+  expected.secondWarpByte = plan.warpFlag;
   for (auto& c : expected.components) c.marker = 0xC1;
   for (auto& h : expected.hullParts) h.marker = 0xC1;
 
@@ -35,10 +35,10 @@ TEST(ShipDesign, UneditedRoundTripChangesOnlyMarkersWarpByteAndWideCharacters) {
 }
 
 TEST(ShipDesign, ReadsTheFieldsOfEveryKind) {
-  auto spec = EveryKindDesign("Warbird");
-  spec.obsolete = 2;
-  spec.role = 9;
-  auto read = ReadDesign(BuildDesign(spec));
+  auto plan = EveryKindDesign("Warbird");
+  plan.obsolete = 2;
+  plan.role = 9;
+  auto read = ReadDesign(BuildDesign(plan));
   ASSERT_TRUE(read);
   const auto& d = read->design;
   EXPECT_EQ(d.name, "Warbird");

@@ -25,14 +25,14 @@ StringTable Names(std::initializer_list<std::string_view> lines) {
 }
 
 TEST(Technologies, ReadsEveryField) {
-  test::TechSpec spec;
-  spec.storedName = "Heavy Hull";
-  spec.keyList = {"K1", "K2"};
-  spec.grants = {{0, {"G0", 1}}, {5, {"G5A", 2}}, {5, {"G5B", 3}}, {31, {"G31", 4}}, {31, {"G31B", 5}}};
-  spec.unreadEntries = 3;
-  spec.attributes = {{"SystCost", -1.5, '-'}, {"MaxSpeed", 6, '/'}};
-  spec.number = 0xA0B0C0D0;
-  auto table = ReadList({spec, test::TechSpec{}});
+  test::TechSpec plan;
+  plan.storedName = "Heavy Hull";
+  plan.keyList = {"K1", "K2"};
+  plan.grants = {{0, {"G0", 1}}, {5, {"G5A", 2}}, {5, {"G5B", 3}}, {31, {"G31", 4}}, {31, {"G31B", 5}}};
+  plan.unreadEntries = 3;
+  plan.attributes = {{"SystCost", -1.5, '-'}, {"MaxSpeed", 6, '/'}};
+  plan.number = 0xA0B0C0D0;
+  auto table = ReadList({plan, test::TechSpec{}});
   ASSERT_EQ(table.count, 2u);
   const auto& t = table.records[0];
   EXPECT_EQ(t.storedName, "Heavy Hull");

@@ -61,17 +61,17 @@ std::vector<TechSpec> DemoTechs() {
   std::vector<TechSpec> out;
   std::uint32_t number = 100;
   for (const auto& t : techs) {
-    TechSpec spec;
-    spec.key = t.key;
-    spec.category = t.category;
-    spec.storedName = t.storedName;
-    spec.firstTag = std::string(t.category).substr(0, 4) + "TAG1";
-    spec.secondTag = std::string(t.category).substr(0, 4) + "TAG2";
-    spec.keyList = {};
-    spec.grants = {};
-    spec.attributes = t.attributes;
-    spec.number = number++;
-    out.push_back(spec);
+    TechSpec plan;
+    plan.key = t.key;
+    plan.category = t.category;
+    plan.storedName = t.storedName;
+    plan.firstTag = std::string(t.category).substr(0, 4) + "TAG1";
+    plan.secondTag = std::string(t.category).substr(0, 4) + "TAG2";
+    plan.keyList = {};
+    plan.grants = {};
+    plan.attributes = t.attributes;
+    plan.number = number++;
+    out.push_back(plan);
   }
   return out;
 }

@@ -376,10 +376,10 @@ GalaxySpec DemoGalaxy() {
 }
 
 Bytes SaveWithGalaxy(const GalaxySpec& g) {
-  auto spec = DefaultSave();
-  spec.after.push_back(BuildGalaxy(g));
-  spec.after.push_back(Bytes(8, 0xCE));
-  return BuildSave(spec);
+  auto plan = DefaultSave();
+  plan.after.push_back(BuildGalaxy(g));
+  plan.after.push_back(Bytes(8, 0xCE));
+  return BuildSave(plan);
 }
 
 GalaxySpec GeneratedGalaxy(int systems, int planets, int regions) {

@@ -510,10 +510,10 @@ Bytes BuildTech(const TechSpec& t) {
   return std::move(w.bytes);
 }
 
-Bytes BuildPlayerSection(const PlayerSectionSpec& spec, PlayerSectionLayout* layout) {
+Bytes BuildPlayerSection(const PlayerSectionSpec& plan, PlayerSectionLayout* layout) {
   ByteWriter body;
   std::vector<BuiltPlayer> players;
-  for (const auto& p : spec.records) {
+  for (const auto& p : plan.records) {
     BuiltPlayer b;
     const auto bytes = BuildPlayerRecord(p, &b);
     b.recordStart = std::uint32_t(12 + body.Size());
@@ -522,11 +522,11 @@ Bytes BuildPlayerSection(const PlayerSectionSpec& spec, PlayerSectionLayout* lay
     body.Raw(bytes);
   }
   body.U8(0xFF);
-  body.Raw(spec.gap);
+  body.Raw(plan.gap);
   const std::uint32_t techCount = std::uint32_t(12 + body.Size());
-  body.U32(std::uint32_t(spec.techs.size()));
-  for (const auto& t : spec.techs) body.Raw(BuildTech(t));
-  body.Raw(spec.trailing);
+  body.U32(std::uint32_t(plan.techs.size()));
+  for (const auto& t : plan.techs) body.Raw(BuildTech(t));
+  body.Raw(plan.trailing);
   if (layout) {
     layout->sectionOffset = 0;
     layout->players = players;

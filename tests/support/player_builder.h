@@ -118,7 +118,7 @@ struct PlayerSectionSpec {
 
 // The section "VSREYALP" with its records, end byte, 13 bytes and technology list. With a
 // layout, the offsets are filled relative to the section's tag (add its image offset).
-Bytes BuildPlayerSection(const PlayerSectionSpec& spec, PlayerSectionLayout* layout = nullptr);
+Bytes BuildPlayerSection(const PlayerSectionSpec& plan, PlayerSectionLayout* layout = nullptr);
 Bytes BuildPlayerRecord(const PlayerRecordSpec& p, BuiltPlayer* built = nullptr);
 Bytes BuildTech(const TechSpec& t);
 
