@@ -46,6 +46,16 @@ std::array<std::uint8_t, 8> EncodeFixed48(double v) {
   return out;
 }
 
+std::array<std::uint8_t, 8> KeepOrEncodeFixed48(std::span<const std::uint8_t> stored, double v) {
+  const std::span<const std::uint8_t, 8> old(stored.data(), 8);
+  if (DecodeFixed48(old) == v) {
+    std::array<std::uint8_t, 8> same;
+    std::copy(old.begin(), old.end(), same.begin());
+    return same;
+  }
+  return EncodeFixed48(v);
+}
+
 void NarrowText(std::uint8_t* buffer, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) buffer[i] = buffer[2 * i + 1];
   buffer[n] = 0;

@@ -40,6 +40,11 @@ inline void PutU32(std::uint8_t* p, std::uint32_t v) {
   p[3] = std::uint8_t(v);
 }
 
+// The stored bytes when they still decode to v, else EncodeFixed48(v): the encoder does not
+// reproduce every stored pattern (a top byte other than 0 or 0xFF), and bytes nobody changed
+// must survive. stored holds at least 8 bytes.
+std::array<std::uint8_t, 8> KeepOrEncodeFixed48(std::span<const std::uint8_t> stored, double v);
+
 // Key fields: 8 bytes, reversed; after reversal a NUL-terminated text of up to 8 characters.
 std::string DecodeKey(std::span<const std::uint8_t, 8> bytes);
 std::array<std::uint8_t, 8> EncodeKey(std::string_view key);

@@ -8,18 +8,6 @@ namespace q3 {
 
 namespace {
 
-// A fractional value that still equals what is stored keeps its stored bytes: not every
-// stored pattern comes back from the encoder (a top byte other than 0 or 0xFF), and bytes we
-// did not change must survive.
-std::array<std::uint8_t, 8> KeepOrEncode(std::span<const std::uint8_t> stored, double v) {
-  const std::span<const std::uint8_t, 8> old(stored.data(), 8);
-  if (DecodeFixed48(old) == v) {
-    std::array<std::uint8_t, 8> same;
-    std::copy(old.begin(), old.end(), same.begin());
-    return same;
-  }
-  return EncodeFixed48(v);
-}
 
 bool FullLane(std::uint8_t type) { return type == 'L' || type == 'H' || type == 'O'; }
 
@@ -110,7 +98,7 @@ Bytes LaneInPlace(std::span<const std::uint8_t> stored, const StarlaneRecord& l)
   w.U32(l.travelledMask);
   w.U32(l.value3);
   w.U32(l.value4);
-  w.Raw(KeepOrEncode(stored.subspan(23, 8), l.length));
+  w.Raw(KeepOrEncodeFixed48(stored.subspan(23, 8), l.length));
   std::copy(w.bytes.begin(), w.bytes.end(), b.begin() + 3);
   return b;
 }
@@ -138,9 +126,9 @@ void SystemEdits(std::span<const std::uint8_t> image, const SystemRecord& s, std
     c.Need(32);
     const auto stored = image.subspan(c.Pos(), 24);
     ByteWriter coords;
-    coords.Raw(KeepOrEncode(stored.subspan(0, 8), s.x));
-    coords.Raw(KeepOrEncode(stored.subspan(8, 8), s.y));
-    coords.Raw(KeepOrEncode(stored.subspan(16, 8), s.z));
+    coords.Raw(KeepOrEncodeFixed48(stored.subspan(0, 8), s.x));
+    coords.Raw(KeepOrEncodeFixed48(stored.subspan(8, 8), s.y));
+    coords.Raw(KeepOrEncodeFixed48(stored.subspan(16, 8), s.z));
     edits.push_back(Patch(c.Pos(), std::move(coords.bytes)));
     c.Skip(32);
   }
@@ -350,26 +338,12 @@ bool GalaxyState::WriteRegion(const RegionRecord& region, MessageSink& sink) {
   }
 }
 
-bool GalaxyState::ExplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player,
-                                MessageSink& sink) {
+bool GalaxyState::SetPlanetKnowledge(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player,
+                                     bool explored, MessageSink& sink) {
   if (player >= kGalaxyPlayers) return false;
   try {
     std::vector<Edit> edits;
-    edits.push_back(KnowledgeEdit(image_.View(), planet, system, player, true));
-    ApplyEdits(std::move(edits));
-    return true;
-  } catch (const CorruptSave&) {
-    sink.Report(kCorruptSaveFile);
-    return false;
-  }
-}
-
-bool GalaxyState::UnexplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player,
-                                  MessageSink& sink) {
-  if (player >= kGalaxyPlayers) return false;
-  try {
-    std::vector<Edit> edits;
-    edits.push_back(KnowledgeEdit(image_.View(), planet, system, player, false));
+    edits.push_back(KnowledgeEdit(image_.View(), planet, system, player, explored));
     ApplyEdits(std::move(edits));
     return true;
   } catch (const CorruptSave&) {

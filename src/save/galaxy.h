@@ -86,8 +86,12 @@ class GalaxyState : public OffsetHolder {
   std::optional<PlanetRecord> ReadPlanet(std::uint32_t offset, MessageSink& sink) const;
   bool WritePlanet(const PlanetRecord& planet, MessageSink& sink);
   bool WriteRegion(const RegionRecord& region, MessageSink& sink);
-  bool ExplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, MessageSink& sink);
-  bool UnexplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, MessageSink& sink);
+  bool ExplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, MessageSink& sink) {
+    return SetPlanetKnowledge(planet, system, player, true, sink);
+  }
+  bool UnexplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, MessageSink& sink) {
+    return SetPlanetKnowledge(planet, system, player, false, sink);
+  }
 
   // Applies edits that never overlap: same-length ones in place, the others in one pass with
   // every remembered offset shifted once. Adds the size change to the galaxy length and writes
@@ -107,6 +111,8 @@ class GalaxyState : public OffsetHolder {
   void ShiftOffsets(const OffsetMap& map) override;
 
  private:
+  bool SetPlanetKnowledge(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, bool explored,
+                          MessageSink& sink);
   bool Walk(MessageSink& sink, Progress& progress, std::string_view text, const std::uint8_t* newSpecies,
             std::uint8_t raceCode);
   SaveImage& image_;

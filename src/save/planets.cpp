@@ -266,18 +266,6 @@ PlanetSkim SkimPlanet(Cursor& c, MessageSink& sink, std::vector<std::uint32_t>* 
   return p;
 }
 
-// A fractional value that still equals what is stored keeps its stored bytes: not every
-// stored pattern comes back from the encoder (a top byte other than 0 or 0xFF), and bytes we
-// did not change must survive.
-std::array<std::uint8_t, 8> KeepOrEncode(std::span<const std::uint8_t> stored, double v) {
-  const std::span<const std::uint8_t, 8> old(stored.data(), 8);
-  if (DecodeFixed48(old) == v) {
-    std::array<std::uint8_t, 8> same;
-    std::copy(old.begin(), old.end(), same.begin());
-    return same;
-  }
-  return EncodeFixed48(v);
-}
 
 Edit Patch(std::uint32_t position, Bytes bytes) {
   const auto n = std::uint32_t(bytes.size());
@@ -353,8 +341,8 @@ PlanetEdits PlanetWriteEdits(std::span<const std::uint8_t> image, const PlanetRe
   ByteWriter w;
   w.U8(planet.naturalTemperature);
   w.U8(planet.naturalAtmosphere);
-  w.Raw(KeepOrEncode(image.subspan(layout.climate + 2, 8), planet.temperature));
-  w.Raw(KeepOrEncode(image.subspan(layout.climate + 10, 8), planet.atmosphere));
+  w.Raw(KeepOrEncodeFixed48(image.subspan(layout.climate + 2, 8), planet.temperature));
+  w.Raw(KeepOrEncodeFixed48(image.subspan(layout.climate + 10, 8), planet.atmosphere));
   w.U8(planet.mineralRichness);
   w.U8(planet.gravity);
   w.U8(planet.biodiversity);
