@@ -31,9 +31,12 @@ double DecodeFixed48(std::span<const std::uint8_t, 8> b) {
 std::array<std::uint8_t, 8> EncodeFixed48(double v) {
   std::int64_t integer = 0;
   if (std::isfinite(v)) {
-    // Clamp to what 48 bits hold so the conversion stays defined.
-    constexpr double limit = 140737488355327.0;  // 2^47 - 1
-    integer = static_cast<std::int64_t>(std::clamp(v, -limit - 1, limit));
+    // Clamp to the integer parts a read gives back: a zero top byte holds 0 .. 2^40 - 1, any
+    // other top byte is negative down to -(2^48 - 2^40). Beyond them the bytes would read back
+    // with the other sign or as a different number.
+    constexpr double highest = 1099511627775.0;    // 2^40 - 1
+    constexpr double lowest = -280375465082880.0;  // -(2^48 - 2^40)
+    integer = static_cast<std::int64_t>(std::clamp(v, lowest, highest));
   }
   if (v < 0.0 && integer == 0) integer = -1;
   const double frac = std::isfinite(v) ? std::fabs(v - double(integer)) : 0.0;
