@@ -98,7 +98,15 @@ std::size_t WriteHeader(SaveImage& image, const GameSettings& settings, const st
   return entriesStart + w.Size();
 }
 
-std::size_t ReadRaces(std::span<const std::uint8_t> image, std::size_t sectionOffset, std::vector<RaceRecord>& races) {
+namespace {
+
+// Where each race record's fixed-point fields lie, in writing order (values 1, 2, 3 and 5, then
+// each modifier's two amounts): a value nobody changed is written back with its stored bytes,
+// since a large one with a fraction does not survive the trip through a double.
+using FixedPositions = std::vector<std::vector<std::size_t>>;
+
+std::size_t WalkRaces(std::span<const std::uint8_t> image, std::size_t sectionOffset, std::vector<RaceRecord>& races,
+                      FixedPositions* fixedAt) {
   Cursor c(image, sectionOffset);
   c.Skip(12);
   for (;;) {
@@ -106,21 +114,26 @@ std::size_t ReadRaces(std::span<const std::uint8_t> image, std::size_t sectionOf
     if (key < 0) break;
     RaceRecord r;
     r.key = key;
+    if (fixedAt) fixedAt->emplace_back();
+    auto fixed = [&c, fixedAt] {
+      if (fixedAt) fixedAt->back().push_back(c.Pos());
+      return c.Fixed48();
+    };
     c.Skip(1);
     r.bytes = c.Bytes<11>();
-    r.value1 = c.Fixed48();
-    r.value2 = c.Fixed48();
-    r.value3 = c.Fixed48();
+    r.value1 = fixed();
+    r.value2 = fixed();
+    r.value3 = fixed();
     r.value4 = c.U32();
-    r.value5 = c.Fixed48();
+    r.value5 = fixed();
     const int modifiers = c.U8();
     c.Need(std::size_t(modifiers) * 25);
     for (int i = 0; i < modifiers; ++i) {
       RaceModifier m;
       m.name = c.Key();
-      m.amount = c.Fixed48();
+      m.amount = fixed();
       m.flag = c.U8();
-      m.secondAmount = c.Fixed48();
+      m.secondAmount = fixed();
       r.modifiers.push_back(std::move(m));
     }
     r.keyName = c.Key();
@@ -135,26 +148,35 @@ std::size_t ReadRaces(std::span<const std::uint8_t> image, std::size_t sectionOf
   return c.Pos();
 }
 
-std::vector<std::uint8_t> EncodeRaces(const std::vector<RaceRecord>& races) {
+std::vector<std::uint8_t> EncodeRaces(const std::vector<RaceRecord>& races, std::span<const std::uint8_t> image,
+                                      const FixedPositions* fixedAt) {
   ByteWriter w;
-  for (const auto& r : races) {
+  for (std::size_t index = 0; index < races.size(); ++index) {
+    const auto& r = races[index];
+    std::size_t field = 0;
+    auto fixed = [&](double v) {
+      const bool stored = fixedAt && index < fixedAt->size() && field < (*fixedAt)[index].size();
+      if (stored) w.Raw(KeepOrEncodeFixed48(image.subspan((*fixedAt)[index][field], 8), v));
+      else w.Fixed48(v);
+      ++field;
+    };
     w.U16(std::uint16_t(r.key));
     w.U8(0xC1);
     w.Raw(r.bytes);
-    w.Fixed48(r.value1);
-    w.Fixed48(r.value2);
-    w.Fixed48(r.value3);
+    fixed(r.value1);
+    fixed(r.value2);
+    fixed(r.value3);
     w.U32(r.value4);
-    w.Fixed48(r.value5);
+    fixed(r.value5);
     // The count is one byte: a list is never written longer than it can say.
     const std::size_t modifiers = std::min<std::size_t>(r.modifiers.size(), 255);
     w.U8(std::uint8_t(modifiers));
     for (std::size_t i = 0; i < modifiers; ++i) {
       const auto& m = r.modifiers[i];
       w.Key(m.name);
-      w.Fixed48(m.amount);
+      fixed(m.amount);
       w.U8(m.flag);
-      w.Fixed48(m.secondAmount);
+      fixed(m.secondAmount);
     }
     w.Key(r.keyName);
     w.U32(r.value6);
@@ -167,13 +189,22 @@ std::vector<std::uint8_t> EncodeRaces(const std::vector<RaceRecord>& races) {
   return std::move(w.bytes);
 }
 
+}  // namespace
+
+std::size_t ReadRaces(std::span<const std::uint8_t> image, std::size_t sectionOffset, std::vector<RaceRecord>& races) {
+  return WalkRaces(image, sectionOffset, races, nullptr);
+}
+
+std::vector<std::uint8_t> EncodeRaces(const std::vector<RaceRecord>& races) { return EncodeRaces(races, {}, nullptr); }
+
 void WriteRaces(SaveImage& image, std::size_t sectionOffset, const std::vector<RaceRecord>& races) {
   // Replace the race list as it stands (to its terminator) and keep whatever follows it in the
   // section; the section length moves by the size change.
   std::vector<RaceRecord> old;
-  const std::size_t end = ReadRaces(image.View(), sectionOffset, old);
+  FixedPositions fixedAt;
+  const std::size_t end = WalkRaces(image.View(), sectionOffset, old, &fixedAt);
   const std::size_t body = sectionOffset + 12;
-  const auto bytes = EncodeRaces(races);
+  const auto bytes = EncodeRaces(races, image.View(), &fixedAt);
   const std::int64_t delta = std::int64_t(bytes.size()) - std::int64_t(end - body);
   image.Replace(std::uint32_t(body), bytes, std::uint32_t(end - body));
   image.AddToU32(sectionOffset + 8, delta);

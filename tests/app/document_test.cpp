@@ -113,6 +113,30 @@ TEST(Save, UneditedSaveChangesOnlyMarkers) {
   EXPECT_EQ(r.document->image.Data(), BuildSave(expected));
 }
 
+TEST(Save, RaceValuesKeepTheirStoredBytesUnlessChanged) {
+  // Patterns a double cannot carry back: a large integer part with a fraction.
+  const Bytes junk = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF1};
+  const Bytes odd = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x11};
+  auto bytes = BuildSave(DefaultSave());
+  const std::size_t race = 12 + GetU32(bytes.data() + 8) + 12;  // the first race record
+  const std::size_t value1 = race + 2 + 1 + 11, value2 = value1 + 8;
+  const std::size_t amount = value1 + 3 * 8 + 4 + 8 + 1 + 8;  // the first modifier's amount
+  std::copy(junk.begin(), junk.end(), bytes.begin() + std::ptrdiff_t(value1));
+  std::copy(odd.begin(), odd.end(), bytes.begin() + std::ptrdiff_t(value2));
+  std::copy(junk.begin(), junk.end(), bytes.begin() + std::ptrdiff_t(amount));
+
+  auto r = Parse(bytes);
+  ASSERT_TRUE(r.document);
+  auto& doc = *r.document;
+  doc.races[0].value2 = 2.5;
+  ASSERT_TRUE(RewriteForSave(doc));
+  const auto& out = doc.image.Data();
+  EXPECT_EQ(Bytes(out.begin() + std::ptrdiff_t(value1), out.begin() + std::ptrdiff_t(value1 + 8)), junk);
+  EXPECT_EQ(Bytes(out.begin() + std::ptrdiff_t(amount), out.begin() + std::ptrdiff_t(amount + 8)), junk);
+  EXPECT_EQ(Bytes(out.begin() + std::ptrdiff_t(value2), out.begin() + std::ptrdiff_t(value2 + 8)),
+            (Bytes{0, 0, 0, 0, 0, 2, 0x80, 0}));
+}
+
 TEST(Save, RenameResizesHeaderAndShiftsOffsetsBehindIt) {
   struct Case {
     std::string name;
