@@ -155,6 +155,15 @@ TEST_F(MainDlgTest, SpinButtonsStayInTheirRange) {
   Type("combatTimer", "x");  // no number: the buttons go on from their own position
   timer->stepBy(-3);
   EXPECT_EQ(timer->text(), "7");
+  // A typed number is where the buttons and arrow keys go on from, also at the range's ends.
+  for (int i = 0; i < 6; ++i) timer->stepBy(-1);
+  EXPECT_EQ(timer->text(), "1");
+  Type("combatTimer", "5");
+  QTest::keyClick(timer, Qt::Key_Down);
+  EXPECT_EQ(timer->text(), "4");
+  Type("combatTimer", "10");
+  QTest::keyClick(timer, Qt::Key_Down);
+  EXPECT_EQ(timer->text(), "9");
   EXPECT_TRUE(dlg.CurrentDocument()->edited);
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - spin.GAM*");
 }

@@ -23,13 +23,16 @@ void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
 
 void SpinEdit::Clear() { lineEdit()->clear(); }
 
-void SpinEdit::stepBy(int steps) {
-  // Step from the number in the edit when it holds one, so typing then stepping continues
-  // from what the user sees.
+int SpinEdit::StepBase() const {
+  // The number in the edit when it holds one, so typing then stepping continues from what the
+  // user sees.
   bool ok = false;
   const int shown = text().trimmed().toInt(&ok);
-  const int from = ok ? std::clamp(shown, minimum_, maximum_) : position_;
-  position_ = std::clamp(from + steps, minimum_, maximum_);
+  return ok ? std::clamp(shown, minimum_, maximum_) : position_;
+}
+
+void SpinEdit::stepBy(int steps) {
+  position_ = std::clamp(StepBase() + steps, minimum_, maximum_);
   lineEdit()->setText(QString::number(position_));
   Q_EMIT userEdited();
 }
@@ -40,9 +43,11 @@ void SpinEdit::fixup(QString&) const {}
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
   if (!isEnabled() || isReadOnly()) return StepNone;
+  // The buttons go from where stepBy starts, not from the last stepped position.
+  const int base = StepBase();
   StepEnabled enabled = StepNone;
-  if (position_ < maximum_) enabled |= StepUpEnabled;
-  if (position_ > minimum_) enabled |= StepDownEnabled;
+  if (base < maximum_) enabled |= StepUpEnabled;
+  if (base > minimum_) enabled |= StepDownEnabled;
   return enabled;
 }
 

@@ -29,6 +29,8 @@ class SpinEdit : public QAbstractSpinBox {
   void userEdited();
 
  private:
+  // Where a step starts.
+  int StepBase() const;
   int minimum_ = 0, maximum_ = 100, position_ = 0;
 };
 
