@@ -46,7 +46,9 @@ long LeadingNumber(std::string_view text) {
 }
 
 std::string SaveAsTarget(std::string_view chosen) {
-  std::string lower(chosen);
+  // Only the name counts: a folder such as "old.games" must not stand in for the extension.
+  const auto slash = chosen.find_last_of("/\\");
+  std::string lower(slash == std::string_view::npos ? chosen : chosen.substr(slash + 1));
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   std::string target(chosen);
   if (lower.find(".gam") == std::string::npos) target += ".gam";

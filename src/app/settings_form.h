@@ -34,7 +34,7 @@ void ReadForm(const SettingsForm& form, GameSettings& settings);
 long LeadingNumber(std::string_view text);
 
 // Save As: the chosen name gets ".gam" appended unless ".gam" already appears in it
-// (compared in lower case); the name keeps its own case.
+// (compared in lower case; the folders of a path do not count); the name keeps its own case.
 std::string SaveAsTarget(std::string_view chosen);
 
 }  // namespace q3

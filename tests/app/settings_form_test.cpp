@@ -46,6 +46,8 @@ TEST(SettingsForm, LeadingNumberAndSaveAsName) {
   EXPECT_EQ(SaveAsTarget("game1"), "game1.gam");
   EXPECT_EQ(SaveAsTarget("Game1.GAM"), "Game1.GAM");
   EXPECT_EQ(SaveAsTarget("a.gamx"), "a.gamx");
+  EXPECT_EQ(SaveAsTarget("/saves/old.games/slot1"), "/saves/old.games/slot1.gam");
+  EXPECT_EQ(SaveAsTarget("C:\\Q3.GAM files\\Slot1"), "C:\\Q3.GAM files\\Slot1.gam");
 }
 
 }  // namespace
