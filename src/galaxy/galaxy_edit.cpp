@@ -61,12 +61,22 @@ double NumberFromText(std::string_view text) {
   return v;
 }
 
+std::string BoxText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", value);
+  return buf;
+}
+
+double NumberFromBox(std::string_view text, double stored) {
+  return text == BoxText(stored) ? stored : NumberFromText(text);
+}
+
 void CommitSystemBoxes(SystemRecord& system, std::string_view name, std::string_view x, std::string_view y,
                        std::string_view z) {
   if (name != system.name) system.name = std::string(name);
-  system.x = NumberFromText(x);
-  system.y = NumberFromText(y);
-  system.z = NumberFromText(z);
+  system.x = NumberFromBox(x, system.x);
+  system.y = NumberFromBox(y, system.y);
+  system.z = NumberFromBox(z, system.z);
 }
 
 bool ToggleExplored(GalaxyState& galaxy, int system, std::uint8_t player, MessageSink& sink) {

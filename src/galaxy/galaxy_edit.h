@@ -26,6 +26,11 @@ inline constexpr std::string_view kExportFileName = "export.log";
 
 // Reads a number typed into a box; text that is not a number reads as 0.
 double NumberFromText(std::string_view text);
+// What a box shows for a stored number ("%.4f").
+std::string BoxText(double value);
+// A box read back into the number it was filled from: text still as shown keeps the stored
+// value, so that looking at a record and pressing OK does not round it to four decimals.
+double NumberFromBox(std::string_view text, double stored);
 
 // Takes the System Name and coordinate boxes into a system (the dialog's commit of its boxes).
 void CommitSystemBoxes(SystemRecord& system, std::string_view name, std::string_view x, std::string_view y,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "galaxy/galaxy_edit.h"
@@ -60,7 +59,7 @@ void ApplyRegionChoice(RegionRecord& region, const RegionChoice& choice) {
   region.owner = choice.owner.value_or(255);
   region.species = choice.species;
   region.raceCode = choice.raceCode;
-  region.population = float(NumberFromText(choice.population));
+  region.population = float(NumberFromBox(choice.population, double(region.population)));
   if (choice.terrain) region.terrain = *choice.terrain;
   if (choice.baseEcosystemItem) {
     const std::int64_t difference = std::int64_t(region.ecosystem) - region.baseEcosystem;
@@ -110,11 +109,8 @@ PlanetBoxes FillPlanetBoxes(const PlanetRecord& planet) {
   b.mineralRichness = planet.mineralRichness;
   b.naturalTemperature = std::to_string(planet.naturalTemperature);
   b.naturalAtmosphere = std::to_string(planet.naturalAtmosphere);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", planet.temperature);
-  b.temperature = buf;
-  std::snprintf(buf, sizeof buf, "%.4f", planet.atmosphere);
-  b.atmosphere = buf;
+  b.temperature = BoxText(planet.temperature);
+  b.atmosphere = BoxText(planet.atmosphere);
   return b;
 }
 
@@ -125,8 +121,8 @@ void ApplyPlanetBoxes(PlanetRecord& planet, const PlanetBoxes& boxes) {
   planet.mineralRichness = boxes.mineralRichness;
   planet.naturalTemperature = NaturalFromText(boxes.naturalTemperature);
   planet.naturalAtmosphere = NaturalFromText(boxes.naturalAtmosphere);
-  planet.temperature = NumberFromText(boxes.temperature);
-  planet.atmosphere = NumberFromText(boxes.atmosphere);
+  planet.temperature = NumberFromBox(boxes.temperature, planet.temperature);
+  planet.atmosphere = NumberFromBox(boxes.atmosphere, planet.atmosphere);
 }
 
 }  // namespace q3

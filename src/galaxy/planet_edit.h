@@ -49,7 +49,7 @@ struct RegionChoice {
   std::optional<std::uint8_t> owner;
   std::uint8_t species = 255;
   std::uint8_t raceCode = 0;
-  std::string population;  // the box text
+  std::string population;  // the box text; left as shown ("%.4f"), the population stays
   // Single mode only: the Terrain selection and the Base Ecosystem selection (item i = i - 2).
   std::optional<std::uint8_t> terrain;
   std::optional<int> baseEcosystemItem;

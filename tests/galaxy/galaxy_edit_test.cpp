@@ -88,7 +88,7 @@ TEST(GalaxyEdit, ToggleExploredFlipsSystemPlanetsAndLaneMasks) {
   EXPECT_EQ(lane.travelledMask & 8u, 0u);  // not both
   EXPECT_TRUE(l.LengthConsistent());
 
-  // Sol for player 1: both planets lose their knowledge; the lane to Nebula keeps known (Sol is
+  // Sol for player 1: both planets lose their knowledge; the lane to Nebula loses known (Sol was
   // explored, Nebula not: after the toggle neither is).
   ASSERT_TRUE(ToggleExplored(l.galaxy, 0, 1, l.sink));
   EXPECT_EQ(l.KnowledgeType(0, 0, 1), 0);

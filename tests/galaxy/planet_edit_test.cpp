@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "galaxy/galaxy_edit.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -171,6 +172,37 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
   EXPECT_EQ(planet.naturalTemperature, 44);
   EXPECT_EQ(planet.atmosphere, 0.0);
   EXPECT_EQ(planet.name, "New");
+}
+
+// A box filled from a stored value and left alone gives that value back, not its four-decimal
+// rounding; a changed box is read as typed.
+TEST(PlanetEditor, BoxesLeftAsShownKeepTheStoredValues) {
+  const double fine = 40 + 7.0 / 65536;  // a fraction the file can hold, beyond four decimals
+  PlanetRecord planet;
+  planet.temperature = fine;
+  planet.atmosphere = -fine;
+  auto boxes = FillPlanetBoxes(planet);
+  EXPECT_EQ(boxes.temperature, "40.0001");
+  ApplyPlanetBoxes(planet, boxes);
+  EXPECT_EQ(planet.temperature, fine);
+  EXPECT_EQ(planet.atmosphere, -fine);
+  boxes.temperature = "40.0002";
+  ApplyPlanetBoxes(planet, boxes);
+  EXPECT_EQ(planet.temperature, 40.0002);
+
+  SystemRecord system;
+  system.name = "Sol";
+  system.x = fine, system.y = 3.25, system.z = -fine;
+  CommitSystemBoxes(system, "Sol", BoxText(system.x), "7", BoxText(system.z));
+  EXPECT_EQ(system.x, fine);
+  EXPECT_EQ(system.y, 7.0);
+  EXPECT_EQ(system.z, -fine);
+
+  RegionRecord region;
+  region.population = 0.123456f;
+  ApplyRegionChoice(region, RegionChoice{std::nullopt, 255, 0, BoxText(double(region.population)), std::nullopt,
+                                         std::nullopt});
+  EXPECT_EQ(region.population, 0.123456f);
 }
 
 }  // namespace
