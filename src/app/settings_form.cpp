@@ -27,7 +27,7 @@ void ReadForm(const SettingsForm& f, GameSettings& s) {
   s.turnLength = std::uint32_t(LeadingNumber(f.turnLength));
   s.turnLengthUnlimited = f.turnLengthUnlimited ? 1 : 0;
   s.combatLimit = f.combatLimitUnlimited ? -1 : std::int32_t(LeadingNumber(f.combatLimit));
-  s.combatTimer = std::uint32_t(LeadingNumber(f.combatTimer) * 60);
+  s.combatTimer = std::uint32_t(std::int64_t(LeadingNumber(f.combatTimer)) * 60);  // long may be 32 bits
   if (f.difficulty >= 0 && f.difficulty < 4) s.difficulty = std::uint8_t(f.difficulty);
   s.senateVictory = f.senateVictory ? 1 : 0;
   s.antaranXVictory = f.antaranXVictory ? 1 : 0;
