@@ -36,7 +36,6 @@ inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls"
                                                                       "ShHulOpt"};
 
 std::vector<std::string> ReadKeyList(Cursor& c);  // u32 count, then the keys
-
 void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys);
 
 // The bytes a fixed-point field the record keeps unchanged was read from: written back as they
