@@ -20,6 +20,15 @@ void WriteValues(ByteWriter& w, const std::array<double, N>& values) {
   for (double v : values) w.Fixed48(v);
 }
 
+double ReadKept(Cursor& c, StoredFixed48& stored) {
+  stored = c.Bytes<8>();
+  return DecodeFixed48(stored);
+}
+
+void WriteKept(ByteWriter& w, const StoredFixed48& stored, double value) {
+  w.Raw(KeepOrEncodeFixed48(stored, value));
+}
+
 // Kinds are told apart by their 8 stored bytes, not by the decoded text.
 template <std::size_t N>
 int KindIndex(std::span<const std::uint8_t, 8> stored, const std::array<std::string_view, N>& keys) {
@@ -102,14 +111,14 @@ void WarpEngineComponent::Write(ByteWriter& w) const {
 void EngineComponent::Read(Cursor& c) {
   Component::Read(c);
   speed = c.Fixed48();
-  kept = c.Fixed48();
+  kept = ReadKept(c, keptStored);
   spaceShare = c.Fixed48();
 }
 
 void EngineComponent::Write(ByteWriter& w) const {
   Component::Write(w);
   w.Fixed48(speed);
-  w.Fixed48(kept);
+  WriteKept(w, keptStored, kept);
   w.Fixed48(spaceShare);
 }
 
@@ -120,7 +129,7 @@ void WeaponComponent::Read(Cursor& c) {
   multiFire = c.U8();
   fireDelay = c.Fixed48();
   mountKey = c.Key();
-  kept = c.Fixed48();
+  kept = ReadKept(c, keptStored);
   modifiers = ReadKeyList(c);
 }
 
@@ -131,7 +140,7 @@ void WeaponComponent::Write(ByteWriter& w) const {
   w.U8(multiFire);
   w.Fixed48(fireDelay);
   w.Key(mountKey);
-  w.Fixed48(kept);
+  WriteKept(w, keptStored, kept);
   WriteKeyList(w, modifiers);
 }
 
@@ -153,6 +162,10 @@ void ShieldComponent::Write(ByteWriter& w) const {
   w.Fixed48(spaceShare);
 }
 
+// The profile's two values that the record keeps unchanged.
+constexpr std::size_t kKeptValue = 11;
+constexpr std::size_t kKeptDefence = 5;
+
 void WeaponProfile::Read(Cursor& c) {
   c.Skip(2);
   category = c.Key();
@@ -162,9 +175,11 @@ void WeaponProfile::Read(Cursor& c) {
   secondTag = c.Key();
   techNumber = c.U32();
   rowPosition = c.U32();
-  ReadValues(c, values);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = i == kKeptValue ? ReadKept(c, keptValueStored) : c.Fixed48();
   modifiers1 = ReadKeyList(c);
-  ReadValues(c, defence);
+  for (std::size_t i = 0; i < defence.size(); ++i)
+    defence[i] = i == kKeptDefence ? ReadKept(c, keptDefenceStored) : c.Fixed48();
   modifiers2 = ReadKeyList(c);
 }
 
@@ -177,9 +192,15 @@ void WeaponProfile::Write(ByteWriter& w) const {
   w.Key(secondTag);
   w.U32(techNumber);
   w.U32(rowPosition);
-  WriteValues(w, values);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i == kKeptValue) WriteKept(w, keptValueStored, values[i]);
+    else w.Fixed48(values[i]);
+  }
   WriteKeyList(w, modifiers1);
-  WriteValues(w, defence);
+  for (std::size_t i = 0; i < defence.size(); ++i) {
+    if (i == kKeptDefence) WriteKept(w, keptDefenceStored, defence[i]);
+    else w.Fixed48(defence[i]);
+  }
   WriteKeyList(w, modifiers2);
 }
 

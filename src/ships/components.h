@@ -38,6 +38,11 @@ inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls"
 std::vector<std::string> ReadKeyList(Cursor& c);  // u32 count, then the keys
 void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys);
 
+// The bytes a fixed-point field the record keeps unchanged was read from: written back as they
+// were while its value still equals them, since the encoder does not give back every stored
+// pattern.
+using StoredFixed48 = std::array<std::uint8_t, 8>;
+
 class Component {
  public:
   virtual ~Component() = default;
@@ -97,6 +102,7 @@ class EngineComponent : public Component {
   void Write(ByteWriter& w) const override;
   double speed = 0;
   double kept = 0;  // written back unchanged
+  StoredFixed48 keptStored{};
   double spaceShare = 0;
 };
 
@@ -111,7 +117,8 @@ class WeaponComponent : public Component {
   std::uint8_t multiFire = 0;
   double fireDelay = 0;
   std::string mountKey;
-  double kept = 0;
+  double kept = 0;  // written back unchanged
+  StoredFixed48 keptStored{};
   std::vector<std::string> modifiers;
 };
 
@@ -137,9 +144,11 @@ struct WeaponProfile {
   // Unispace, MaxAccry, AccDisSt, AccDisEn, NearDamg, FarDamag, DmgDisSt, DmgDisEn, DmgDelta,
   // ArmrPier, " ShldPen", a kept value, multi-fire count, FireDlay
   std::array<double, 14> values{};
+  StoredFixed48 keptValueStored{};  // of values[11]
   std::vector<std::string> modifiers1;
   // ArmorVal, Deflects, "  StpPow", "  ShdStr", Recharge, a kept value
   std::array<double, 6> defence{};
+  StoredFixed48 keptDefenceStored{};  // of defence[5]
   std::vector<std::string> modifiers2;
 
   void Read(Cursor& c);

@@ -34,6 +34,30 @@ TEST(ShipDesign, UneditedRoundTripChangesOnlyMarkersWarpByteAndWideCharacters) {
   EXPECT_EQ(WriteDesign(read->design), BuildDesign(expected));
 }
 
+TEST(ShipDesign, FieldsKeptUnchangedSurviveAWriteByteForByte) {
+  // Patterns the fixed-point encoder does not give back (a top byte other than 0 or 0xFF, a
+  // fraction finer than a double holds at that size), in every field the record keeps.
+  auto plan = EveryKindDesign();
+  plan.marker = 0xC1;
+  plan.secondWarpByte = plan.warpFlag;
+  for (auto& c : plan.components) {
+    c.marker = 0xC1;
+    c.keptBytes = std::array<std::uint8_t, 8>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF1};
+  }
+  for (auto& h : plan.hullParts) h.marker = 0xC1;
+  const auto bytes = BuildDesign(plan);
+  auto read = ReadDesign(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(WriteDesign(read->design), bytes);
+
+  // A kept value someone did change is written from its new value.
+  auto& engine = dynamic_cast<EngineComponent&>(*read->design.components[4]);
+  engine.kept = 1.5;
+  auto changed = ReadDesign(WriteDesign(read->design));
+  ASSERT_TRUE(changed);
+  EXPECT_DOUBLE_EQ(dynamic_cast<const EngineComponent&>(*changed->design.components[4]).kept, 1.5);
+}
+
 TEST(ShipDesign, ReadsTheFieldsOfEveryKind) {
   auto plan = EveryKindDesign("Warbird");
   plan.obsolete = 2;

@@ -19,6 +19,11 @@ void Values(ByteWriter& w, int n, double base) {
   for (int i = 0; i < n; ++i) w.Fixed48(base + i * 0.5);
 }
 
+void Kept(ByteWriter& w, const ComponentSpec& c, double v) {
+  if (c.keptBytes) w.Raw(*c.keptBytes);
+  else w.Fixed48(v);
+}
+
 void Profile(ByteWriter& w, const ComponentSpec& c, const std::string& key) {
   w.U8(c.marker);
   w.U8(c.marker);
@@ -29,9 +34,12 @@ void Profile(ByteWriter& w, const ComponentSpec& c, const std::string& key) {
   w.Key("PROFTAG2");
   w.U32(77 + c.seed);
   w.U32(c.seed);  // table row position
-  Values(w, 14, 10 + c.seed);
+  Values(w, 11, 10 + c.seed);
+  Kept(w, c, 15.5 + c.seed);
+  Values(w, 2, 16 + c.seed);
   KeyList(w, c.modifiers);
-  Values(w, 6, 30);
+  Values(w, 5, 30);
+  Kept(w, c, 32.5);
   KeyList(w, {"DEFMOD"});
 }
 
@@ -56,14 +64,16 @@ void Component(ByteWriter& w, const ComponentSpec& c) {
   if (c.kind == "ShipWarp") {
     w.Fixed48(4 + s);
   } else if (c.kind == "ShEngine") {
-    Values(w, 3, s);
+    w.Fixed48(s);
+    Kept(w, c, s + 0.5);
+    w.Fixed48(s + 1);
   } else if (c.kind == "ShWepSys") {
     w.U32(30 + c.seed);
     Values(w, 10, s);
     w.U8(std::uint8_t(2 + c.seed));
     w.Fixed48(1.5);
     w.Key(c.mountKey);
-    w.Fixed48(-3);
+    Kept(w, c, -3);
     KeyList(w, c.modifiers);
   } else if (c.kind == "ShldTech") {
     Values(w, 3, s);

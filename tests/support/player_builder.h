@@ -4,6 +4,7 @@
 // reads them checks the reader against an independent layout.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ struct ComponentSpec {
   std::string mountKey = "MOUNTKEY";   // weapons
   std::string chassisKey = "CHASSIS";  // missiles
   std::string profileKey;              // fighter weapon or warhead; empty: "FTRWEAPN" / "WARHEAD"
+  // When set, these bytes stand in every fixed-point field the record keeps unchanged (engine,
+  // weapon, and the two in each weapon profile).
+  std::optional<std::array<std::uint8_t, 8>> keptBytes;
 };
 
 struct HullPartSpec {
