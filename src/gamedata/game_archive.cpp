@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -69,7 +70,7 @@ int GameArchive::FillBuffer() {
   } else if (!file_) {
     return 0;
   }
-  if (!block_) block_ = std::make_unique<unsigned char[]>(kBlock);
+  if (!block_) block_ = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
   if (isArchive_) {
     const ZPOS64_T before = unztell64(zip_);
     const int got = unzReadCurrentFile(zip_, block_.get(), kBlock);
@@ -108,7 +109,10 @@ int GameArchive::ReadUnit(unsigned char* unit, int size) {
         return isArchive_ || got == 0 ? filled : got;
       }
     }
-    unit[got++] = block_[static_cast<std::size_t>(blockPos_++)];
+    const int take = std::min(size - got, blockEnd_ - blockPos_);
+    std::memcpy(unit + got, block_.get() + blockPos_, static_cast<std::size_t>(take));
+    got += take;
+    blockPos_ += take;
   }
   return got;
 }
