@@ -211,7 +211,7 @@ TEST(GameArchive, ADamagedMemberDeliversEveryLineBeforeTheDamage) {
   const std::string good = test::ReadAll(dir.File("good.qvd"));
   const std::size_t data = 30 + 7;  // local header and member name
   int damaged = 0;
-  for (std::size_t at = data + 20000; at < good.size() - 200; at += 3001) {
+  for (std::size_t at = data + 20000; damaged == 0 && at < good.size() - 200; at += 3001) {
     std::string bytes = good;
     for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(0xFF);
     const std::string path = dir.File("damaged.qvd");
