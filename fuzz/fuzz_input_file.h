@@ -25,6 +25,9 @@ inline std::string InputFile(const char* extension, const std::uint8_t* data, st
   static InputFileCleanup cleanup;
   const std::string path =
       (std::filesystem::temp_directory_path() / ("q3fuzz-" + std::to_string(getpid()) + extension)).string();
+  // A fresh file each time: rewriting one in place makes the file system flush it on close
+  // (ext4 does so for a file truncated to nothing), which cost milliseconds per input.
+  std::remove(path.c_str());
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

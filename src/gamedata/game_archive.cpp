@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -52,22 +53,68 @@ int GameArchive::OpenMember(const std::string& name) {
     unzCloseCurrentFile(zip_);
     memberOpen_ = false;
   }
+  blockPos_ = blockEnd_ = 0;
+  pendingError_ = 0;
   if (unzLocateFile(zip_, name.c_str(), kIgnoreCase) != UNZ_OK) return -1;
   if (unzOpenCurrentFile(zip_) != UNZ_OK) return -1;
   memberOpen_ = true;
   return 0;
 }
 
-int GameArchive::ReadUnit(unsigned char* unit, int size) {
+int GameArchive::FillBuffer() {
+  blockPos_ = blockEnd_ = 0;
+  if (pendingError_ != 0) return pendingError_;
   if (isArchive_) {
     // Without a positioned member there is nothing to read: the caller's loop ends at once.
     if (!zip_ || !memberOpen_) return 0;
-    return unzReadCurrentFile(zip_, unit, static_cast<unsigned>(size));
+  } else if (!file_) {
+    return 0;
   }
-  if (!file_) return 0;
-  const std::size_t got = std::fread(unit, 1, static_cast<std::size_t>(size), file_);
-  if (got == 0 && std::ferror(file_)) return -1;
-  return static_cast<int>(got);
+  if (!block_) block_ = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
+  if (isArchive_) {
+    const ZPOS64_T before = unztell64(zip_);
+    const int got = unzReadCurrentFile(zip_, block_.get(), kBlock);
+    if (got >= 0) {
+      blockEnd_ = got;
+      return got;
+    }
+    // A failing read drops what it inflated before the fault; the reader's position still
+    // counts those bytes, and a unit-by-unit read would have delivered them.
+    pendingError_ = got;
+    const ZPOS64_T after = unztell64(zip_);
+    if (after > before && after - before <= static_cast<ZPOS64_T>(kBlock)) {
+      blockEnd_ = static_cast<int>(after - before);
+      return blockEnd_;
+    }
+    return got;
+  }
+  const std::size_t got = std::fread(block_.get(), 1, kBlock, file_);
+  if (got == 0 && std::ferror(file_)) {
+    pendingError_ = -1;
+    return -1;
+  }
+  blockEnd_ = static_cast<int>(got);
+  return blockEnd_;
+}
+
+int GameArchive::ReadUnit(unsigned char* unit, int size) {
+  int got = 0;
+  while (got < size) {
+    if (blockPos_ == blockEnd_) {
+      const int filled = FillBuffer();
+      if (filled == 0) return got;  // end of the member: a partial unit is still a unit
+      if (filled < 0) {
+        // The zip reader fails the whole read in which its fault lies; a file read
+        // delivers the bytes before a fault and fails the next one.
+        return isArchive_ || got == 0 ? filled : got;
+      }
+    }
+    const int take = std::min(size - got, blockEnd_ - blockPos_);
+    std::memcpy(unit + got, block_.get() + blockPos_, static_cast<std::size_t>(take));
+    got += take;
+    blockPos_ += take;
+  }
+  return got;
 }
 
 int GameArchive::ReadLineUnits(std::string& line, int unitSize) {

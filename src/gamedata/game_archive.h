@@ -3,6 +3,7 @@
 // archive, or (any other path) a plain file that is itself the one member.
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace q3 {
@@ -40,12 +41,21 @@ class GameArchive {
 
  private:
   int ReadUnit(unsigned char* unit, int size);
+  int FillBuffer();
   std::string path_;
   bool failed_ = true;
   bool isArchive_ = false;
   bool memberOpen_ = false;
   void* zip_ = nullptr;  // unzFile
   std::FILE* file_ = nullptr;
+  // Units are served from a block read ahead, so a line costs one call per block rather
+  // than one per unit. The bytes, and where a read error falls among them, are those that
+  // reading unit by unit would give.
+  static constexpr int kBlock = 16384;
+  std::unique_ptr<unsigned char[]> block_;
+  int blockPos_ = 0;
+  int blockEnd_ = 0;
+  int pendingError_ = 0;  // a read error met behind the block's last byte
 };
 
 }  // namespace q3

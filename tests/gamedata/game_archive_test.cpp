@@ -1,7 +1,9 @@
 #include "gamedata/game_archive.h"
 
 #include <gtest/gtest.h>
+#include <unzip.h>
 
+#include <random>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -176,6 +178,59 @@ TEST(GameArchive, DamagedArchivesNeverDeliverGarbageLines) {
   ASSERT_EQ(a.OpenMember("S/a.txt"), 0);
   const auto r = ReadAllLines(a, 1);
   EXPECT_LT(r.last, 0);  // the damage is a read error, not silently wrong text
+}
+
+// A member read one unit per zip read, as the reader did before it read ahead: the bytes up
+// to the read that ended it, and that read's result.
+std::pair<std::string, int> ReadUnitByUnit(const std::string& path, const std::string& member) {
+  std::string bytes;
+  int last = 0;
+  unzFile z = unzOpen(path.c_str());
+  if (!z) return {bytes, -1};
+  if (unzLocateFile(z, member.c_str(), 2) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK) {
+    char c = 0;
+    while ((last = unzReadCurrentFile(z, &c, 1)) > 0) bytes.push_back(c);
+    unzCloseCurrentFile(z);
+  }
+  unzClose(z);
+  return {bytes, last};
+}
+
+TEST(GameArchive, ADamagedMemberDeliversEveryLineBeforeTheDamage) {
+  // Damage far behind the first read-ahead block: the lines before it arrive as they did
+  // when the member was read one unit per read, and the read error ends them at the same place.
+  std::mt19937 rng(7);
+  const char* words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    for (int j = 0; j < 5; ++j) text += std::string(words[rng() % 8]) + ' ';
+    text += "\r\n";
+  }
+  TempDir dir;
+  test::WriteZip(dir.File("good.qvd"), {{"S/a.txt", text}});
+  const std::string good = test::ReadAll(dir.File("good.qvd"));
+  const std::size_t data = 30 + 7;  // local header and member name
+  int damaged = 0;
+  for (std::size_t at = data + 20000; damaged == 0 && at < good.size() - 200; at += 3001) {
+    std::string bytes = good;
+    for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(0xFF);
+    const std::string path = dir.File("damaged.qvd");
+    test::WriteText(path, bytes);
+    // The lines reading unit by unit gives: the same rules over the bytes it delivered.
+    const auto [unitBytes, unitLast] = ReadUnitByUnit(path, "S/a.txt");
+    test::WriteText(dir.File("delivered.txt"), unitBytes);
+    GameArchive delivered(dir.File("delivered.txt"));
+    const ReadResult want = ReadAllLines(delivered, 1);
+
+    GameArchive a(path);
+    ASSERT_FALSE(a.Failed());
+    ASSERT_EQ(a.OpenMember("S/a.txt"), 0);
+    const ReadResult got = ReadAllLines(a, 1);
+    EXPECT_EQ(got.lines, want.lines) << "damage at " << at;
+    EXPECT_EQ(got.last, unitLast) << "damage at " << at;
+    if (unitLast < 0 && want.lines.size() > 2000) ++damaged;
+  }
+  EXPECT_GT(damaged, 0);  // the damage is met as a read error well into the member
 }
 
 }  // namespace
