@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/document.h"
+#include "plain_read.h"
 #include "gamedata/string_table.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
@@ -57,13 +58,7 @@ Fixture& Large() {
 
 void PlainRead(benchmark::State& state) {
   auto& f = Large();
-  for (auto _ : state) {
-    std::ifstream in(f.path, std::ios::binary);
-    q3::Bytes b(f.bytes.size());
-    in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
+  ReadWholeFile(state, f.path, f.bytes.size());
   state.counters["designs"] = double(f.designs);
   state.counters["MB"] = double(f.bytes.size()) / 1e6;
 }

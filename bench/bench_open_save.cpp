@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/document.h"
+#include "plain_read.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -33,13 +34,7 @@ Fixture& Large() {
 
 void PlainRead(benchmark::State& state) {
   auto& f = Large();
-  for (auto _ : state) {
-    std::ifstream in(f.path, std::ios::binary);
-    q3::Bytes b(f.bytes.size());
-    in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
+  ReadWholeFile(state, f.path, f.bytes.size());
 }
 
 void Open(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/galaxy_builder.h"
+#include "support/loaded_galaxy.h"
 #include "support/temp_dir.h"
 
 namespace q3 {
@@ -14,22 +15,10 @@ namespace {
 using test::GalaxySpec;
 using test::LaneSpec;
 
-struct Loaded {
-  explicit Loaded(const GalaxySpec& plan) : image(test::SaveWithGalaxy(plan)), galaxy(image) {
-    ok = galaxy.Read(sink, progress);
-  }
-  SaveImage image;
-  GalaxyState galaxy;
-  RecordingSink sink;
-  NullProgress progress;
-  bool ok = false;
-
-  std::uint32_t Tag() const { return *image.FindSection(kGalaxyTag); }
-  bool LengthConsistent() const {
-    return GetU32(image.Data().data() + Tag() + 8) == image.Length() - 8 - (Tag() + 12);
-  }
+struct Loaded : test::LoadedGalaxy {
+  using LoadedGalaxy::LoadedGalaxy;
   std::uint8_t KnowledgeType(int s, int j, int player) {
-    auto p = ReadPlanet(image.View(), galaxy.systems[std::size_t(s)].planets[std::size_t(j)].offset, sink).planet;
+    auto p = Planet(s, j);
     Cursor c(image.View(), p.knowledgeOffset);
     const auto k = c.U8();
     if (player >= k) return 0xFF;

@@ -5,31 +5,14 @@
 #include <functional>
 
 #include "support/galaxy_builder.h"
+#include "support/loaded_galaxy.h"
 
 namespace q3 {
 namespace {
 
 using test::GalaxySpec;
 
-// The image of the default savegame with a galaxy, and a galaxy state read from it.
-struct Loaded {
-  explicit Loaded(const GalaxySpec& plan) : image(test::SaveWithGalaxy(plan)), galaxy(image) {
-    ok = galaxy.Read(sink, progress);
-  }
-  SaveImage image;
-  GalaxyState galaxy;
-  RecordingSink sink;
-  NullProgress progress;
-  bool ok = false;
-
-  std::uint32_t Tag() const { return *image.FindSection(kGalaxyTag); }
-  std::uint32_t StoredLength() const { return GetU32(image.Data().data() + Tag() + 8); }
-  // The builder puts 8 bytes behind the section: the stored length must reach exactly there.
-  bool LengthConsistent() const { return StoredLength() == image.Length() - 8 - (Tag() + 12); }
-  PlanetRecord Planet(int s, int j) {
-    return ReadPlanet(image.View(), galaxy.systems[std::size_t(s)].planets[std::size_t(j)].offset, sink).planet;
-  }
-};
+using Loaded = test::LoadedGalaxy;
 
 GalaxySpec AllCounts32() {
   auto g = test::SampleGalaxy();
