@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/document.h"
-#include "plain_read.h"
+#include "bench_common.h"
 #include "gamedata/string_table.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
@@ -65,14 +65,7 @@ void PlainRead(benchmark::State& state) {
 
 void OpenWithoutNames(benchmark::State& state) {
   auto& f = Large();
-  q3::RecordingSink sink;
-  q3::NullProgress progress;
-  for (auto _ : state) {
-    auto doc = q3::OpenDocument(f.path, sink, progress);
-    if (!doc) state.SkipWithError("open failed");
-    benchmark::DoNotOptimize(doc.get());
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
+  OpenRepeatedly(state, f.path, f.bytes.size());
 }
 
 void OpenWithNames(benchmark::State& state) {
