@@ -1,5 +1,8 @@
 #include "app/gui/editor_app.h"
 
+#include <QTimer>
+#include <map>
+
 namespace q3 {
 
 CEditorApp::CEditorApp(StartOptions options)
@@ -20,7 +23,29 @@ bool CEditorApp::InitInstance() {
   CheckSlots(config_, *sink_);
 
   main_->show();
-  if (!options_.arguments.isEmpty()) main_->OpenFile(options_.arguments.first().toStdString());
+  // q3edit [FILE] [--dialog NAME]: NAME is galaxy, players, ships, settings or about, opened
+  // once the window runs, as if chosen from the menu.
+  QString file, dialog;
+  for (qsizetype i = 0; i < options_.arguments.size(); ++i) {
+    const QString& arg = options_.arguments[i];
+    if (arg == "--dialog" && i + 1 < options_.arguments.size())
+      dialog = options_.arguments[++i].toLower();
+    else if (arg.startsWith("--dialog="))
+      dialog = arg.mid(9).toLower();
+    else if (file.isEmpty())
+      file = arg;
+  }
+  if (!file.isEmpty()) main_->OpenFile(file.toStdString());
+  static const std::map<QString, void (CMainDlg::*)()> commands = {{"galaxy", &CMainDlg::OnGalaxy},
+                                                                   {"players", &CMainDlg::OnPlayers},
+                                                                   {"ships", &CMainDlg::OnShips},
+                                                                   {"settings", &CMainDlg::OnSettings},
+                                                                   {"about", &CMainDlg::OnAbout}};
+  if (auto it = commands.find(dialog); it != commands.end()) {
+    CMainDlg* window = main_.get();
+    auto command = it->second;
+    QTimer::singleShot(0, window, [window, command] { (window->*command)(); });
+  }
   return true;
 }
 

@@ -15,7 +15,7 @@
 namespace q3 {
 
 struct StartOptions {
-  QStringList arguments;                       // without the program name; the first names a savegame
+  QStringList arguments;  // without the program name: [FILE] [--dialog NAME]
   std::optional<std::string> installOverride;  // instead of this system's lookup
   std::string workingFolder;                   // where Settings.ini lies; empty: the current folder
   // Stand-ins for tests; null: message boxes, Qt's file dialogs and QSettings.
