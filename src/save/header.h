@@ -29,6 +29,7 @@ struct GameSettings {
   std::uint16_t rulesValue2 = 0;
   std::uint8_t antaranXVictory = 0;
   std::uint8_t senateVictory = 0;
+  bool operator==(const GameSettings&) const = default;
 };
 
 struct RaceModifier {
@@ -36,6 +37,7 @@ struct RaceModifier {
   double amount = 0;
   std::uint8_t flag = 0;
   double secondAmount = 0;
+  bool operator==(const RaceModifier&) const = default;
 };
 
 struct RaceRecord {
@@ -54,6 +56,7 @@ struct RaceRecord {
   std::uint8_t SpeciesIndex() const { return bytes[0]; }
   std::uint8_t OwnerId() const { return bytes[1]; }
   std::uint8_t RaceNameIndex() const { return bytes[2]; }
+  bool operator==(const RaceRecord&) const = default;
 };
 
 // Reads the header from offset 12; fills the settings and slots 1..c (the slots vector is

@@ -54,6 +54,9 @@ class SaveImage {
   SaveImage& operator=(const SaveImage&) = delete;
 
   const Bytes& Data() const { return bytes_; }
+  // Puts other bytes in place of the image (undo and redo) without moving any offset: the
+  // caller restores the offsets that belong to them.
+  void Assign(Bytes bytes) { bytes_ = std::move(bytes); }
   std::uint8_t* Ptr(std::size_t offset) { return bytes_.data() + offset; }
   std::uint32_t Length() const { return std::uint32_t(bytes_.size()); }
   std::span<const std::uint8_t> View() const { return bytes_; }

@@ -15,6 +15,7 @@ inline constexpr int kMaxHeaderPlayers = 31;
 struct DesignLocation {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
+  bool operator==(const DesignLocation&) const = default;
 };
 
 struct PlayerSlot {
@@ -33,6 +34,7 @@ struct PlayerSlot {
   std::uint32_t recordLength = 0;  // as read; not kept up to date
   bool hasRecord = false;
   std::vector<DesignLocation> designs;
+  bool operator==(const PlayerSlot&) const = default;
 };
 
 }  // namespace q3

@@ -1,0 +1,501 @@
+#include "app/diff.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "save/codec.h"
+#include "save/galaxy.h"
+#include "save/header.h"
+#include "save/planets.h"
+#include "save/ship_design.h"
+
+namespace q3 {
+
+std::string Difference::Text() const {
+  std::string line = area + ": ";
+  if (!item.empty()) line += item + ": ";
+  line += field;
+  if (!before.empty() || !after.empty()) line += ": " + before + " -> " + after;
+  return line;
+}
+
+namespace {
+
+std::string Number(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.4f", v);
+  std::string s = buffer;
+  // Trailing zeros say nothing; "12.5000" reads better as "12.5".
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+std::string Number(std::int64_t v) { return std::to_string(v); }
+// The player numbers whose bits a lane mask holds.
+std::string MaskPlayers(std::uint32_t mask) {
+  std::string s;
+  for (int p = 0; p < 32; ++p)
+    if (mask & (1u << p)) s += (s.empty() ? "" : ", ") + std::to_string(p);
+  return s.empty() ? "nobody" : s;
+}
+std::string Join(const std::vector<std::string>& items) {
+  std::string s;
+  for (const auto& item : items) s += (s.empty() ? "" : ", ") + item;
+  return s;
+}
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Differing bytes of two stretches: position by position when they have one length, else the
+// stretch between what both share at the front and at the back.
+std::size_t BytesDiffering(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  if (a.size() == b.size()) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
+  return std::max(a.size(), b.size()) - prefix - suffix;
+}
+
+// The stretches of one image the comparison knows, by name; what is left over is "the rest".
+struct Layout {
+  std::map<std::string, std::pair<std::size_t, std::size_t>> units;               // name -> [begin, end)
+  std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> holes;  // cut from a unit
+  std::optional<std::size_t> playerSection;
+};
+
+std::pair<std::size_t, std::size_t> SectionAt(const Bytes& image, std::size_t tag) {
+  if (tag + 12 > image.size()) return {tag, tag};
+  const std::size_t end = std::min<std::size_t>(image.size(), tag + 12 + GetU32(image.data() + tag + 8));
+  return {tag, end};
+}
+
+std::string SlotItem(const PlayerSlot& slot, std::size_t i) {
+  return "slot " + std::to_string(i) + " (" + slot.name + ")";
+}
+
+Layout LayoutOf(const Document& doc) {
+  Layout layout;
+  const Bytes& image = doc.image.Data();
+  const auto header = SectionAt(image, 0);
+  layout.units["the header"] = header;
+  layout.units["the race section"] = SectionAt(image, header.second);
+  if (auto rules = doc.image.FindSection(kRulesTag)) layout.units["the rules block"] = SectionAt(image, *rules);
+  if (auto galaxy = doc.image.FindSection(kGalaxyTag)) layout.units["the galaxy section"] = SectionAt(image, *galaxy);
+  if (doc.players.sectionOffset && *doc.players.sectionOffset + 12 <= image.size())
+    layout.playerSection = *doc.players.sectionOffset;
+  for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
+    const auto& slot = doc.players.slots[i];
+    if (!slot.hasRecord) continue;
+    const std::string record = "the player record of slot " + std::to_string(i);
+    layout.units[record] = {slot.recordStart,
+                            std::min<std::size_t>(image.size(), slot.recordStart + slot.recordLength)};
+    for (std::size_t j = 0; j < slot.designs.size(); ++j) {
+      const auto& d = slot.designs[j];
+      const std::pair<std::size_t, std::size_t> range{d.offset,
+                                                      std::min<std::size_t>(image.size(), d.offset + d.length)};
+      layout.units["design " + std::to_string(j) + " of slot " + std::to_string(i)] = range;
+      layout.holes[record].push_back(range);
+    }
+  }
+  return layout;
+}
+
+Bytes UnitBytes(const Bytes& image, std::pair<std::size_t, std::size_t> range,
+                const std::vector<std::pair<std::size_t, std::size_t>>& holes) {
+  Bytes out;
+  std::size_t at = range.first;
+  auto sorted = holes;
+  std::sort(sorted.begin(), sorted.end());
+  for (const auto& hole : sorted) {
+    if (hole.first < at || hole.second > range.second) continue;
+    out.insert(out.end(), image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(hole.first));
+    at = hole.second;
+  }
+  if (at < range.second)
+    out.insert(out.end(), image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(range.second));
+  return out;
+}
+
+// Everything outside the known stretches, in file order.
+Bytes RestBytes(const Bytes& image, const Layout& layout) {
+  std::vector<std::pair<std::size_t, std::size_t>> covered;
+  for (const auto& [name, range] : layout.units)
+    if (name.rfind("design ", 0) != 0) covered.push_back(range);
+  // The player section's length follows every record that changes size.
+  if (layout.playerSection) covered.push_back({*layout.playerSection + 8, *layout.playerSection + 12});
+  return UnitBytes(image, {0, image.size()}, covered);
+}
+
+class Differ {
+ public:
+  Differ(Document& a, Document& b, MessageSink& sink) : a_(a), b_(b), sink_(sink) {}
+
+  std::vector<Difference> Run() {
+    Settings();
+    Players();
+    Races();
+    Designs();
+    Technologies();
+    Galaxy();
+    Undecoded();
+    return std::move(out_);
+  }
+
+ private:
+  // Records a difference and which stretch of the file it explains.
+  void Add(const char* area, std::string item, std::string field, std::string before, std::string after,
+           const std::string& unit) {
+    out_.push_back({area, std::move(item), std::move(field), std::move(before), std::move(after)});
+    explained_.insert(unit);
+  }
+  template <typename T>
+  void Field(const char* area, const std::string& item, const char* field, const T& x, const T& y,
+             const std::string& unit) {
+    if (x != y) Add(area, item, field, Show(x), Show(y), unit);
+  }
+  static std::string Show(const std::string& s) { return Quoted(s); }
+  static std::string Show(double v) { return Number(v); }
+  template <typename T>
+  static std::string Show(const T& v) {
+    return Number(std::int64_t(v));
+  }
+
+  void Settings() {
+    const auto &x = a_.settings, &y = b_.settings;
+    const std::string h = "the header", r = "the rules block";
+    Field("Settings", "", "combat timer (seconds)", x.combatTimer, y.combatTimer, h);
+    Field("Settings", "", "turn length", x.turnLength, y.turnLength, h);
+    Field("Settings", "", "turn length unlimited", x.turnLengthUnlimited, y.turnLengthUnlimited, h);
+    if (x.difficulty != y.difficulty) {
+      auto name = [](std::uint8_t d) { return d < 4 ? std::string(kDifficultyNames[d]) : Number(std::int64_t(d)); };
+      Add("Settings", "", "difficulty", name(x.difficulty), name(y.difficulty), h);
+    }
+    Field("Settings", "", "combat limit", x.combatLimit, y.combatLimit, h);
+    Field("Settings", "", "senate victory", x.senateVictory, y.senateVictory, r);
+    Field("Settings", "", "antaran x victory", x.antaranXVictory, y.antaranXVictory, r);
+    Field("Settings", "", "rules value 1", x.rulesValue1, y.rulesValue1, r);
+    Field("Settings", "", "rules value 2", x.rulesValue2, y.rulesValue2, r);
+  }
+
+  void Players() {
+    const auto &x = a_.players.slots, &y = b_.players.slots;
+    if (x.size() != y.size())
+      Add("Players", "", "player count", Number(std::int64_t(x.size()) - 1), Number(std::int64_t(y.size()) - 1),
+          "the header");
+    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+      const auto &p = x[i], &q = y[i];
+      const std::string item = SlotItem(p, i);
+      const std::string record = "the player record of slot " + std::to_string(i);
+      Field("Players", item, "name", p.name, q.name, "the header");
+      if (p.name != q.name) explained_.insert(record);
+      Field("Players", item, "race name", p.raceName, q.raceName, "the header");
+      Field("Players", item, "key", p.key, q.key, "the header");
+      Field("Players", item, "id", p.id, q.id, "the header");
+      if (!p.hasRecord || !q.hasRecord) continue;
+      Field("Players", item, "colour", p.colour, q.colour, record);
+      Field("Players", item, "flag", p.flag, q.flag, record);
+      Field("Players", item, "species", p.speciesByte, q.speciesByte, record);
+    }
+  }
+
+  void Races() {
+    const auto &x = a_.races, &y = b_.races;
+    const std::string unit = "the race section";
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t i = common; i < x.size(); ++i) Add("Races", "race " + std::to_string(i), "removed", "", "", unit);
+    for (std::size_t i = common; i < y.size(); ++i) Add("Races", "race " + std::to_string(i), "added", "", "", unit);
+    auto modifiers = [](const RaceRecord& r) {
+      std::vector<std::string> items;
+      for (const auto& m : r.modifiers) items.push_back(m.name + " " + Number(m.amount));
+      return Join(items);
+    };
+    auto picks = [](const RaceRecord& r) {
+      std::vector<std::string> items;
+      for (std::size_t k = 3; k < r.bytes.size(); ++k) items.push_back(Number(std::int64_t(r.bytes[k])));
+      return Join(items);
+    };
+    for (std::size_t i = 0; i < common; ++i) {
+      const auto &p = x[i], &q = y[i];
+      const std::string item = "race " + std::to_string(i) + " (key " + std::to_string(p.key) + ")";
+      Field("Races", item, "key", p.key, q.key, unit);
+      Field("Races", item, "species", p.bytes[0], q.bytes[0], unit);
+      Field("Races", item, "owner", p.bytes[1], q.bytes[1], unit);
+      Field("Races", item, "race name", p.bytes[2], q.bytes[2], unit);
+      Field("Races", item, "pick bytes", picks(p), picks(q), unit);
+      Field("Races", item, "modifiers", modifiers(p), modifiers(q), unit);
+      Field("Races", item, "race key name", p.keyName, q.keyName, unit);
+      Field("Races", item, "group keys", Join(p.keyList1), Join(q.keyList1), unit);
+      Field("Races", item, "option keys", Join(p.keyList2), Join(q.keyList2), unit);
+      Field("Races", item, "value 1", p.value1, q.value1, unit);
+      Field("Races", item, "value 2", p.value2, q.value2, unit);
+      Field("Races", item, "value 3", p.value3, q.value3, unit);
+      Field("Races", item, "value 4", p.value4, q.value4, unit);
+      Field("Races", item, "value 5", p.value5, q.value5, unit);
+      Field("Races", item, "value 6", p.value6, q.value6, unit);
+    }
+  }
+
+  static std::string ComponentText(const Component& c) {
+    return std::string(c.KindKey()) + " " + c.techKey + " x" + std::to_string(c.count);
+  }
+  static Bytes EntryBytes(const Component& c) {
+    ByteWriter w;
+    c.Write(w);
+    return w.bytes;
+  }
+
+  void Designs() {
+    const auto &x = a_.players.slots, &y = b_.players.slots;
+    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+      const auto &p = x[i], &q = y[i];
+      const std::string owner = "slot " + std::to_string(i) + " (" + p.name + ")";
+      const std::string record = "the player record of slot " + std::to_string(i);
+      const std::size_t common = std::min(p.designs.size(), q.designs.size());
+      for (std::size_t j = common; j < p.designs.size(); ++j) {
+        auto d = ReadDesignAt(a_.image, p.designs[j]);
+        Add("Designs", owner + " design " + std::to_string(j), "removed", d ? Quoted(d->design.name) : "", "", record);
+      }
+      for (std::size_t j = common; j < q.designs.size(); ++j) {
+        auto d = ReadDesignAt(b_.image, q.designs[j]);
+        Add("Designs", owner + " design " + std::to_string(j), "added", "", d ? Quoted(d->design.name) : "", record);
+      }
+      for (std::size_t j = 0; j < common; ++j) Design(owner, i, j, p.designs[j], q.designs[j]);
+    }
+  }
+
+  void Design(const std::string& owner, std::size_t slot, std::size_t j, const DesignLocation& l,
+              const DesignLocation& m) {
+    auto da = ReadDesignAt(a_.image, l);
+    auto db = ReadDesignAt(b_.image, m);
+    if (!da || !db) return;  // left to the byte comparison
+    const ShipDesign &p = da->design, &q = db->design;
+    const std::string unit = "design " + std::to_string(j) + " of slot " + std::to_string(slot);
+    // The record around a design keeps its length: a design that changed explains it too.
+    const std::string record = "the player record of slot " + std::to_string(slot);
+    const std::size_t before = out_.size();
+    const std::string item = owner + " design " + std::to_string(j) + " (" + p.name + ")";
+    Field("Designs", item, "name", p.name, q.name, unit);
+    Field("Designs", item, "hull", p.hullKey, q.hullKey, unit);
+    Field("Designs", item, "hull option", p.hullOptionKey, q.hullOptionKey, unit);
+    Field("Designs", item, "armor class", p.armorClassKey, q.armorClassKey, unit);
+    Field("Designs", item, "armor thickness", p.armorThicknessKey, q.armorThicknessKey, unit);
+    Field("Designs", item, "role", p.role, q.role, unit);
+    Field("Designs", item, "obsolete", p.obsolete, q.obsolete, unit);
+    Field("Designs", item, "warp flag", p.warpFlag, q.warpFlag, unit);
+    for (std::size_t t = 0; t < p.totals.size(); ++t)
+      Field("Designs", item, kDesignTotalNames[t], p.totals[t], q.totals[t], unit);
+    const std::size_t common = std::min(p.components.size(), q.components.size());
+    for (std::size_t c = common; c < p.components.size(); ++c)
+      Add("Designs", item, "component " + std::to_string(c) + " removed", ComponentText(*p.components[c]), "", unit);
+    for (std::size_t c = common; c < q.components.size(); ++c)
+      Add("Designs", item, "component " + std::to_string(c) + " added", "", ComponentText(*q.components[c]), unit);
+    for (std::size_t c = 0; c < common; ++c) {
+      const auto &u = *p.components[c], &v = *q.components[c];
+      if (EntryBytes(u) != EntryBytes(v))
+        Add("Designs", item, "component " + std::to_string(c), ComponentText(u), ComponentText(v), unit);
+    }
+    if (out_.size() != before) explained_.insert(record);
+  }
+
+  void Technologies() {
+    const auto &x = a_.techs.records, &y = b_.techs.records;
+    const std::string unit = "the rest of the file";
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t i = common; i < x.size(); ++i)
+      Add("Technologies", "technology " + std::to_string(i) + " (" + x[i].key + ")", "removed", "", "", unit);
+    for (std::size_t i = common; i < y.size(); ++i)
+      Add("Technologies", "technology " + std::to_string(i) + " (" + y[i].key + ")", "added", "", "", unit);
+    auto attributes = [](const TechRecord& t) {
+      std::vector<std::string> items;
+      for (const auto& at : t.attributes)
+        items.push_back(at.name + " " + std::string(1, at.op ? at.op : '?') + Number(at.value));
+      return Join(items);
+    };
+    auto grants = [](const TechRecord& t) {
+      std::vector<std::string> items;
+      for (const auto& g : t.grants) items.push_back(g.key + " " + std::to_string(g.value));
+      return Join(items);
+    };
+    for (std::size_t i = 0; i < common; ++i) {
+      const auto &p = x[i], &q = y[i];
+      const std::string item = "technology " + std::to_string(i) + " (" + p.key + ")";
+      Field("Technologies", item, "key", p.key, q.key, unit);
+      Field("Technologies", item, "category", p.category, q.category, unit);
+      Field("Technologies", item, "stored name", p.storedName, q.storedName, unit);
+      Field("Technologies", item, "number", p.number, q.number, unit);
+      Field("Technologies", item, "text", p.text, q.text, unit);
+      Field("Technologies", item, "keys", Join(p.keyList), Join(q.keyList), unit);
+      Field("Technologies", item, "grants", grants(p), grants(q), unit);
+      Field("Technologies", item, "attributes", attributes(p), attributes(q), unit);
+    }
+  }
+
+  static std::string ExploredBy(const SystemRecord& s) {
+    std::vector<std::string> players;
+    for (int p = 0; p < kGalaxyPlayers; ++p)
+      if (s.Explored(p) != kNotExplored) players.push_back(std::to_string(p));
+    return players.empty() ? "nobody" : Join(players);
+  }
+
+  void Galaxy() {
+    GalaxyState ga(a_.image), gb(b_.image);
+    NullProgress progress;
+    // A galaxy that does not read is left to the byte comparison.
+    if (!a_.image.FindSection(kGalaxyTag) || !b_.image.FindSection(kGalaxyTag)) return;
+    if (!ga.Read(sink_, progress) || !gb.Read(sink_, progress)) return;
+    const std::string unit = "the galaxy section";
+    const auto &x = ga.systems, &y = gb.systems;
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t i = common; i < x.size(); ++i)
+      Add("Systems", "system " + std::to_string(i) + " (" + x[i].name + ")", "removed", "", "", unit);
+    for (std::size_t i = common; i < y.size(); ++i)
+      Add("Systems", "system " + std::to_string(i) + " (" + y[i].name + ")", "added", "", "", unit);
+    for (std::size_t i = 0; i < common; ++i) {
+      const auto &s = x[i], &t = y[i];
+      const std::string item = "system " + std::to_string(i) + " (" + s.name + ")";
+      Field("Systems", item, "name", s.name, t.name, unit);
+      Field("Systems", item, "kind", std::string(1, char(s.kind)), std::string(1, char(t.kind)), unit);
+      Field("Systems", item, "x", s.x, t.x, unit);
+      Field("Systems", item, "y", s.y, t.y, unit);
+      Field("Systems", item, "z", s.z, t.z, unit);
+      Field("Systems", item, "explored by", ExploredBy(s), ExploredBy(t), unit);
+      Lanes(i, s, t, unit);
+      Planets(ga, gb, item, s, t, unit);
+    }
+  }
+
+  void Lanes(std::size_t system, const SystemRecord& s, const SystemRecord& t, const std::string& unit) {
+    auto byEnd = [](const SystemRecord& r) {
+      std::map<std::pair<int, int>, const StarlaneRecord*> lanes;
+      for (const auto& lane : r.lanes) lanes.emplace(std::pair<int, int>{lane.from, lane.to}, &lane);
+      return lanes;
+    };
+    const auto x = byEnd(s), y = byEnd(t);
+    auto item = [system](const std::pair<int, int>& ends) {
+      return "system " + std::to_string(system) + " lane " + std::to_string(ends.first) + " -> " +
+             std::to_string(ends.second);
+    };
+    auto type = [](const StarlaneRecord& l) {
+      return l.type == 'L'   ? std::string("starlane")
+             : l.type == 'H' ? std::string("wormhole")
+                             : std::string(1, char(l.type));
+    };
+    for (const auto& [ends, lane] : x)
+      if (!y.count(ends)) Add("Lanes", item(ends), "removed", type(*lane), "", unit);
+    for (const auto& [ends, lane] : y)
+      if (!x.count(ends)) Add("Lanes", item(ends), "added", "", type(*lane), unit);
+    for (const auto& [ends, lane] : x) {
+      auto other = y.find(ends);
+      if (other == y.end()) continue;
+      const auto &p = *lane, &q = *other->second;
+      Field("Lanes", item(ends), "type", type(p), type(q), unit);
+      Field("Lanes", item(ends), "known by", MaskPlayers(p.knownMask), MaskPlayers(q.knownMask), unit);
+      Field("Lanes", item(ends), "travelled by", MaskPlayers(p.travelledMask), MaskPlayers(q.travelledMask), unit);
+      Field("Lanes", item(ends), "length", p.length, q.length, unit);
+    }
+  }
+
+  void Planets(const GalaxyState& ga, const GalaxyState& gb, const std::string& system, const SystemRecord& s,
+               const SystemRecord& t, const std::string& unit) {
+    const std::size_t common = std::min(s.planets.size(), t.planets.size());
+    for (std::size_t j = common; j < s.planets.size(); ++j)
+      Add("Planets", system + " planet " + std::to_string(j), "removed", "", "", unit);
+    for (std::size_t j = common; j < t.planets.size(); ++j)
+      Add("Planets", system + " planet " + std::to_string(j), "added", "", "", unit);
+    for (std::size_t j = 0; j < common; ++j) {
+      auto p = ga.ReadPlanet(s.planets[j].offset, sink_);
+      auto q = gb.ReadPlanet(t.planets[j].offset, sink_);
+      if (!p || !q) continue;
+      const std::string item = system + " planet " + std::to_string(j) + " (" + p->name + ")";
+      Field("Planets", item, "name", p->name, q->name, unit);
+      Field("Planets", item, "number", p->planetNumber, q->planetNumber, unit);
+      Field("Planets", item, "gravity", p->gravity, q->gravity, unit);
+      Field("Planets", item, "biodiversity", p->biodiversity, q->biodiversity, unit);
+      Field("Planets", item, "mineral richness", p->mineralRichness, q->mineralRichness, unit);
+      Field("Planets", item, "natural temperature", p->naturalTemperature, q->naturalTemperature, unit);
+      Field("Planets", item, "natural atmosphere", p->naturalAtmosphere, q->naturalAtmosphere, unit);
+      Field("Planets", item, "temperature", p->temperature, q->temperature, unit);
+      Field("Planets", item, "atmosphere", p->atmosphere, q->atmosphere, unit);
+      const std::size_t regions = std::min(p->regions.size(), q->regions.size());
+      if (p->regions.size() != q->regions.size())
+        Add("Regions", item, "region count", Number(std::int64_t(p->regions.size())),
+            Number(std::int64_t(q->regions.size())), unit);
+      for (std::size_t k = 0; k < regions; ++k) {
+        const auto &u = p->regions[k], &v = q->regions[k];
+        const std::string region = item + " region " + std::to_string(k);
+        Field("Regions", region, "owner", u.owner, v.owner, unit);
+        Field("Regions", region, "population", double(u.population), double(v.population), unit);
+        Field("Regions", region, "species", u.species, v.species, unit);
+        Field("Regions", region, "race code", u.raceCode, v.raceCode, unit);
+        Field("Regions", region, "terrain", u.terrain, v.terrain, unit);
+        Field("Regions", region, "base ecosystem", u.baseEcosystem, v.baseEcosystem, unit);
+        Field("Regions", region, "ecosystem", u.ecosystem, v.ecosystem, unit);
+      }
+    }
+  }
+
+  // Each known stretch whose bytes differ although no field of it did.
+  void Undecoded() {
+    const Layout la = LayoutOf(a_), lb = LayoutOf(b_);
+    const Bytes &x = a_.image.Data(), &y = b_.image.Data();
+    auto report = [&](const std::string& unit, const Bytes& p, const Bytes& q) {
+      if (explained_.count(unit)) return;
+      if (const std::size_t n = BytesDiffering(p, q))
+        out_.push_back({"Undecoded", "",
+                        std::to_string(n) + (n == 1 ? " byte differs" : " bytes differ") + " inside " + unit, "", ""});
+    };
+    static const std::vector<std::pair<std::size_t, std::size_t>> none;
+    for (const auto& [unit, range] : la.units) {
+      auto other = lb.units.find(unit);
+      if (other == lb.units.end()) continue;  // a record only one side has is reported above
+      auto holes = [](const Layout& l, const std::string& u) -> const auto& {
+        auto it = l.holes.find(u);
+        return it == l.holes.end() ? none : it->second;
+      };
+      report(unit, UnitBytes(x, range, holes(la, unit)), UnitBytes(y, other->second, holes(lb, unit)));
+    }
+    report("the rest of the file", RestBytes(x, la), RestBytes(y, lb));
+  }
+
+  Document& a_;
+  Document& b_;
+  MessageSink& sink_;
+  std::vector<Difference> out_;
+  std::set<std::string> explained_;
+};
+
+}  // namespace
+
+std::vector<Difference> DiffDocuments(Document& a, Document& b, MessageSink& sink) {
+  // Both as Save writes them, so the markers every save sets do not count; then read again,
+  // so every record's place and length are those of the bytes compared.
+  RewriteForSave(a);
+  RewriteForSave(b);
+  NullProgress progress;
+  auto x = ParseDocument(a.image.Data(), sink, progress);
+  auto y = ParseDocument(b.image.Data(), sink, progress);
+  std::vector<Difference> differences;
+  if (!x.document || !y.document) {
+    differences.push_back({"Undecoded", "", std::string(kCorruptSaveFile), "", ""});
+    return differences;
+  }
+  differences = Differ(*x.document, *y.document, sink).Run();
+  std::stable_sort(differences.begin(), differences.end(), [](const Difference& p, const Difference& q) {
+    auto rank = [](const std::string& area) {
+      return std::find_if(std::begin(kDiffAreas), std::end(kDiffAreas), [&](const char* a) { return area == a; }) -
+             std::begin(kDiffAreas);
+    };
+    return rank(p.area) < rank(q.area);
+  });
+  return differences;
+}
+
+}  // namespace q3

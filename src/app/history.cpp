@@ -1,0 +1,168 @@
+#include "app/history.h"
+
+#include <algorithm>
+
+namespace q3 {
+
+DocumentState CaptureState(const Document& doc) {
+  return {doc.image.Data(), doc.settings, doc.players.sectionOffset, doc.players.slots, doc.races};
+}
+
+std::unique_ptr<Document> CloneDocument(const Document& doc) {
+  auto copy = std::make_unique<Document>(doc.image.Data());
+  copy->settings = doc.settings;
+  copy->players.sectionOffset = doc.players.sectionOffset;
+  copy->players.slots = doc.players.slots;
+  copy->races = doc.races;
+  copy->species = doc.species;
+  copy->techs = doc.techs;
+  copy->path = doc.path;
+  copy->edited = doc.edited;
+  return copy;
+}
+
+History::Delta History::MakeDelta(const Bytes& before, const Bytes& after) {
+  const std::size_t shorter = std::min(before.size(), after.size());
+  const auto firstDiff = std::mismatch(before.begin(), before.begin() + std::ptrdiff_t(shorter), after.begin());
+  Delta d;
+  d.prefix = std::size_t(firstDiff.first - before.begin());
+  const std::size_t room = shorter - d.prefix;
+  const auto lastDiff = std::mismatch(before.rbegin(), before.rbegin() + std::ptrdiff_t(room), after.rbegin());
+  d.suffix = std::size_t(lastDiff.first - before.rbegin());
+  d.before.assign(before.begin() + std::ptrdiff_t(d.prefix), before.end() - std::ptrdiff_t(d.suffix));
+  d.after.assign(after.begin() + std::ptrdiff_t(d.prefix), after.end() - std::ptrdiff_t(d.suffix));
+  return d;
+}
+
+bool History::Delta::Apply(Bytes& image, bool forward) const {
+  const Bytes& from = forward ? before : after;
+  const Bytes& to = forward ? after : before;
+  if (image.size() != prefix + from.size() + suffix) return false;
+  if (!std::equal(from.begin(), from.end(), image.begin() + std::ptrdiff_t(prefix))) return false;
+  if (from.size() == to.size()) {
+    std::copy(to.begin(), to.end(), image.begin() + std::ptrdiff_t(prefix));
+    return true;
+  }
+  Bytes result;
+  result.reserve(prefix + to.size() + suffix);
+  result.insert(result.end(), image.begin(), image.begin() + std::ptrdiff_t(prefix));
+  result.insert(result.end(), to.begin(), to.end());
+  result.insert(result.end(), image.end() - std::ptrdiff_t(suffix), image.end());
+  image = std::move(result);
+  return true;
+}
+
+std::size_t History::Tables::Size() const {
+  std::size_t n = sizeof(Tables) + slots.size() * sizeof(PlayerSlot) + races.size() * sizeof(RaceRecord);
+  for (const auto& slot : slots) n += slot.designs.size() * sizeof(DesignLocation);
+  for (const auto& race : races) n += race.modifiers.size() * sizeof(RaceModifier);
+  return n;
+}
+
+std::size_t History::Step::Size() const {
+  std::size_t n = sizeof(Step) + name.size() + before.Size() + after.Size();
+  for (const auto& d : deltas) n += d.Size();
+  return n;
+}
+
+std::size_t History::MemoryBytes() const {
+  std::size_t n = 0;
+  for (const auto& step : steps_) n += step.Size();
+  return n;
+}
+
+History::Tables History::TablesOf(const Document& doc) {
+  return {doc.settings, doc.players.sectionOffset, doc.players.slots, doc.races};
+}
+
+void History::Restore(Document& doc, Bytes image, const Tables& tables) {
+  doc.image.Assign(std::move(image));
+  doc.settings = tables.settings;
+  doc.players.sectionOffset = tables.playerSection;
+  doc.players.slots = tables.slots;
+  doc.races = tables.races;
+}
+
+void History::Record(DocumentState before, const Document& after, std::string name) {
+  Step step;
+  step.name = std::move(name);
+  Delta delta = MakeDelta(before.image, after.image.Data());
+  const bool imageSame = delta.before.empty() && delta.after.empty();
+  step.before = {before.settings, before.playerSection, std::move(before.slots), std::move(before.races)};
+  step.after = TablesOf(after);
+  if (imageSame && step.before.settings == step.after.settings && step.before.slots == step.after.slots &&
+      step.before.races == step.after.races)
+    return;
+  if (!imageSame) step.deltas.push_back(std::move(delta));
+  steps_.erase(steps_.begin() + std::ptrdiff_t(position_), steps_.end());
+  if (saved_ && *saved_ > position_) saved_.reset();
+  steps_.push_back(std::move(step));
+  ++position_;
+  Trim(after.image.Length());
+}
+
+void History::Trim(std::size_t imageSize) {
+  const std::size_t budget = std::max<std::size_t>(imageSize, 1) * bytesPerImageByte_;
+  std::size_t total = MemoryBytes();
+  // The newest step always stays, whatever its size.
+  while (steps_.size() > 1 && (steps_.size() > maxSteps_ || total > budget)) {
+    total -= steps_.front().Size();
+    steps_.pop_front();
+    --position_;
+    if (saved_) saved_ = *saved_ == 0 ? std::nullopt : std::optional<std::size_t>(*saved_ - 1);
+  }
+}
+
+void History::Rebase(const Bytes& imageBefore, const Document& doc) {
+  Delta delta = MakeDelta(imageBefore, doc.image.Data());
+  const Tables now = TablesOf(doc);
+  const bool imageSame = delta.before.empty() && delta.after.empty();
+  if (position_ > 0) {
+    Step& done = steps_[position_ - 1];
+    if (!imageSame) done.deltas.push_back(delta);
+    done.after = now;
+  }
+  if (position_ < steps_.size()) {
+    Step& next = steps_[position_];
+    if (!imageSame) {
+      std::swap(delta.before, delta.after);
+      next.deltas.insert(next.deltas.begin(), std::move(delta));
+    }
+    next.before = now;
+  }
+}
+
+bool History::Move(Document& doc, const Step& step, bool forward) {
+  Bytes image = doc.image.Data();
+  if (forward) {
+    for (const auto& d : step.deltas)
+      if (!d.Apply(image, true)) return false;
+  } else {
+    for (auto d = step.deltas.rbegin(); d != step.deltas.rend(); ++d)
+      if (!d->Apply(image, false)) return false;
+  }
+  Restore(doc, std::move(image), forward ? step.after : step.before);
+  return true;
+}
+
+bool History::Undo(Document& doc) {
+  if (!CanUndo() || !Move(doc, steps_[position_ - 1], false)) return false;
+  --position_;
+  doc.edited = !AtSavedState();
+  return true;
+}
+
+bool History::Redo(Document& doc) {
+  if (!CanRedo() || !Move(doc, steps_[position_], true)) return false;
+  ++position_;
+  doc.edited = !AtSavedState();
+  return true;
+}
+
+void History::Clear() {
+  steps_.clear();
+  position_ = 0;
+  saved_ = 0;
+}
+
+}  // namespace q3

@@ -1,0 +1,222 @@
+#include "app/diff.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/history.h"
+#include "galaxy/galaxy_edit.h"
+#include "save/galaxy.h"
+#include "support/demo.h"
+
+namespace q3 {
+namespace {
+
+std::unique_ptr<Document> Demo() {
+  RecordingSink sink;
+  NullProgress progress;
+  auto parsed = ParseDocument(test::DemoSave(), sink, progress);
+  EXPECT_TRUE(parsed.document) << parsed.error;
+  return std::move(parsed.document);
+}
+
+std::vector<Difference> Diff(const Document& a, const Document& b) {
+  auto x = CloneDocument(a), y = CloneDocument(b);
+  RecordingSink sink;
+  return DiffDocuments(*x, *y, sink);
+}
+
+std::string Lines(const std::vector<Difference>& differences) {
+  std::string s;
+  for (const auto& d : differences) s += d.Text() + "\n";
+  return s;
+}
+
+// Galaxy edits go through the galaxy state and its commit, as the galaxy dialog's OK does.
+void EditGalaxy(Document& doc, const std::function<void(GalaxyState&)>& edit) {
+  RecordingSink sink;
+  NullProgress progress;
+  GalaxyState galaxy(doc.image);
+  ASSERT_TRUE(galaxy.Read(sink, progress));
+  edit(galaxy);
+  ASSERT_TRUE(galaxy.WriteSystems(sink));
+}
+
+TEST(Diff, SavegameAgainstItselfAndItsNoEditSaveIsEmpty) {
+  auto doc = Demo();
+  EXPECT_EQ(Lines(Diff(*doc, *doc)), "");
+  auto saved = CloneDocument(*doc);
+  ASSERT_TRUE(RewriteForSave(*saved));
+  ASSERT_NE(saved->image.Data(), doc->image.Data());  // the markers moved
+  EXPECT_EQ(Lines(Diff(*doc, *saved)), "");
+}
+
+struct EditCase {
+  const char* name;
+  std::function<void(Document&)> edit;
+  std::string expected;  // every line of the diff
+};
+
+TEST(Diff, OneEditShowsExactlyThatChange) {
+  const std::vector<EditCase> cases = {
+      {"rename player",
+       [](Document& d) {
+         d.players.slots[1].name = "Admiral Vlad";
+         ASSERT_TRUE(WritePlayerRecords(d));
+       },
+       "Players: slot 1 (Admiral Vance): name: \"Admiral Vance\" -> \"Admiral Vlad\"\n"},
+      {"settings", [](Document& d) { d.settings.difficulty = 0; }, "Settings: difficulty: Hard -> Easy\n"},
+      {"design name",
+       [](Document& d) {
+         auto read = ReadDesignAt(d.image, d.players.slots[1].designs[1]);
+         ASSERT_TRUE(read);
+         read->design.name = "Longerbow";
+         ASSERT_TRUE(CommitDesign(d, 1, 1, read->design));
+       },
+       "Designs: slot 1 (Admiral Vance) design 1 (Longbow): name: \"Longbow\" -> \"Longerbow\"\n"},
+      {"lane added",
+       [](Document& d) {
+         EditGalaxy(d, [](GalaxyState& g) {
+           RecordingSink sink;
+           ASSERT_EQ(EditStarlane(g, 0, -1, 5, sink), LaneEditResult::Ok);
+         });
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = Demo();
+    auto after = Demo();
+    c.edit(*after);
+    const auto differences = Diff(*before, *after);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(Lines(differences), c.expected);
+    } else {
+      ASSERT_FALSE(differences.empty());
+      for (const auto& d : differences) EXPECT_EQ(d.area + " " + d.field, "Lanes added") << d.Text();
+    }
+  }
+}
+
+TEST(Diff, ExploreShowsOnlyWhatThePlayerNowKnows) {
+  auto before = Demo();
+  auto after = Demo();
+  EditGalaxy(*after, [](GalaxyState& g) {
+    RecordingSink sink;
+    NullProgress progress;
+    ASSERT_TRUE(ExploreAllSystems(g, 1, sink, progress).ok);
+  });
+  const auto differences = Diff(*before, *after);
+  ASSERT_FALSE(differences.empty());
+  // Exploring marks systems and the lanes between them as known to player 1.
+  for (const auto& d : differences) {
+    const std::string what = d.area + " " + d.field;
+    EXPECT_TRUE(what == "Systems explored by" || what == "Lanes known by" || what == "Lanes travelled by") << d.Text();
+    EXPECT_NE(d.after.find('1'), std::string::npos) << d.Text();
+  }
+}
+
+TEST(Diff, ChangeInAnUndecodedStretchIsReportedAsBytes) {
+  auto before = Demo();
+  auto after = Demo();
+  // Byte 14 lies among the header's uninterpreted bytes.
+  after->image.PatchU8(14, after->image.Data()[14] ^ 0x5A);
+  EXPECT_EQ(Lines(Diff(*before, *after)), "Undecoded: 1 byte differs inside the header\n");
+}
+
+TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
+  const std::vector<EditCase> edits = {
+      {"Rename Player",
+       [](Document& d) {
+         d.players.slots[2].name = "Queen Ssith the Longer";
+         ASSERT_TRUE(WritePlayerRecords(d));
+       },
+       ""},
+      {"Explore All Systems",
+       [](Document& d) {
+         EditGalaxy(d, [](GalaxyState& g) {
+           RecordingSink sink;
+           NullProgress progress;
+           ASSERT_TRUE(ExploreAllSystems(g, 2, sink, progress).ok);
+         });
+       },
+       ""},
+      {"Change Settings", [](Document& d) { d.settings.turnLength = 3; }, ""},
+  };
+  auto doc = Demo();
+  History history;
+  std::vector<DocumentState> states{CaptureState(*doc)};
+  for (const auto& e : edits) {
+    auto before = CaptureState(*doc);
+    e.edit(*doc);
+    doc->edited = true;
+    history.Record(std::move(before), *doc, e.name);
+    states.push_back(CaptureState(*doc));
+  }
+  ASSERT_EQ(history.StepCount(), 3u);
+  EXPECT_EQ(history.UndoName(), "Change Settings");
+  auto same = [&](const DocumentState& s) {
+    EXPECT_EQ(doc->image.Data(), s.image);
+    EXPECT_EQ(doc->settings, s.settings);
+    EXPECT_EQ(doc->players.slots, s.slots);
+  };
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(history.Undo(*doc));
+    same(states[i]);
+  }
+  EXPECT_FALSE(doc->edited);  // back where it was opened, the saved state
+  EXPECT_FALSE(history.Undo(*doc));
+  EXPECT_EQ(history.RedoName(), "Rename Player");
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    ASSERT_TRUE(history.Redo(*doc));
+    same(states[i]);
+  }
+  EXPECT_TRUE(doc->edited);
+}
+
+TEST(History, SaveInBetweenKeepsUndoAndRedoWhole) {
+  auto doc = Demo();
+  History history;
+  const Bytes opened = doc->image.Data();
+  auto before = CaptureState(*doc);
+  doc->players.slots[1].name = "Vance the Second";
+  ASSERT_TRUE(WritePlayerRecords(*doc));
+  history.Record(std::move(before), *doc, "Rename Player");
+
+  const Bytes unsaved = doc->image.Data();
+  ASSERT_TRUE(RewriteForSave(*doc));  // Save: header and markers rewritten
+  history.Rebase(unsaved, *doc);
+  history.MarkSaved();
+  doc->edited = false;
+  const Bytes saved = doc->image.Data();
+
+  ASSERT_TRUE(history.Undo(*doc));
+  EXPECT_EQ(doc->image.Data(), opened);
+  EXPECT_EQ(doc->players.slots[1].name, "Admiral Vance");
+  EXPECT_TRUE(doc->edited);
+  ASSERT_TRUE(history.Redo(*doc));
+  EXPECT_EQ(doc->image.Data(), saved);
+  EXPECT_FALSE(doc->edited);
+}
+
+TEST(History, KeepsTheNewestStepsWithinItsBounds) {
+  auto doc = Demo();
+  History history(/*maxSteps=*/3);
+  for (int i = 0; i < 5; ++i) {
+    auto before = CaptureState(*doc);
+    doc->settings.turnLength = std::uint32_t(10 + i);
+    history.Record(std::move(before), *doc, "Change Settings");
+  }
+  EXPECT_EQ(history.StepCount(), 3u);
+  while (history.Undo(*doc)) {
+  }
+  EXPECT_EQ(doc->settings.turnLength, 11u);
+  EXPECT_TRUE(doc->edited);  // the saved state was dropped with the oldest steps
+  // An edit that changes nothing is no step.
+  auto before = CaptureState(*doc);
+  history.Record(std::move(before), *doc, "Nothing");
+  EXPECT_EQ(history.RedoName(), "Change Settings");
+}
+
+}  // namespace
+}  // namespace q3
