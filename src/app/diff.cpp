@@ -161,7 +161,7 @@ class Differ {
              const std::string& unit) {
     if (x != y) Add(area, item, field, Show(x), Show(y), unit);
   }
-  static std::string Show(const std::string& s) { return Quoted(s); }
+  static std::string Show(const std::string& s) { return s; }
   static std::string Show(double v) { return Number(v); }
   template <typename T>
   static std::string Show(const T& v) {
@@ -194,9 +194,9 @@ class Differ {
       const auto &p = x[i], &q = y[i];
       const std::string item = SlotItem(p, i);
       const std::string record = "the player record of slot " + std::to_string(i);
-      Field("Players", item, "name", p.name, q.name, "the header");
-      if (p.name != q.name) explained_.insert(record);
-      Field("Players", item, "race name", p.raceName, q.raceName, "the header");
+      Field("Players", item, "name", Quoted(p.name), Quoted(q.name), "the header");
+      if (p.name != q.name) explained_.insert(record);  // the record holds the name too
+      Field("Players", item, "race name", Quoted(p.raceName), Quoted(q.raceName), "the header");
       Field("Players", item, "key", p.key, q.key, "the header");
       Field("Players", item, "id", p.id, q.id, "the header");
       if (!p.hasRecord || !q.hasRecord) continue;
@@ -231,7 +231,7 @@ class Differ {
       Field("Races", item, "race name", p.bytes[2], q.bytes[2], unit);
       Field("Races", item, "pick bytes", picks(p), picks(q), unit);
       Field("Races", item, "modifiers", modifiers(p), modifiers(q), unit);
-      Field("Races", item, "race key name", p.keyName, q.keyName, unit);
+      Field("Races", item, "race key name", Quoted(p.keyName), Quoted(q.keyName), unit);
       Field("Races", item, "group keys", Join(p.keyList1), Join(q.keyList1), unit);
       Field("Races", item, "option keys", Join(p.keyList2), Join(q.keyList2), unit);
       Field("Races", item, "value 1", p.value1, q.value1, unit);
@@ -282,7 +282,7 @@ class Differ {
     const std::string record = "the player record of slot " + std::to_string(slot);
     const std::size_t before = out_.size();
     const std::string item = owner + " design " + std::to_string(j) + " (" + p.name + ")";
-    Field("Designs", item, "name", p.name, q.name, unit);
+    Field("Designs", item, "name", Quoted(p.name), Quoted(q.name), unit);
     Field("Designs", item, "hull", p.hullKey, q.hullKey, unit);
     Field("Designs", item, "hull option", p.hullOptionKey, q.hullOptionKey, unit);
     Field("Designs", item, "armor class", p.armorClassKey, q.armorClassKey, unit);
@@ -329,9 +329,9 @@ class Differ {
       const std::string item = "technology " + std::to_string(i) + " (" + p.key + ")";
       Field("Technologies", item, "key", p.key, q.key, unit);
       Field("Technologies", item, "category", p.category, q.category, unit);
-      Field("Technologies", item, "stored name", p.storedName, q.storedName, unit);
+      Field("Technologies", item, "stored name", Quoted(p.storedName), Quoted(q.storedName), unit);
       Field("Technologies", item, "number", p.number, q.number, unit);
-      Field("Technologies", item, "text", p.text, q.text, unit);
+      Field("Technologies", item, "text", Quoted(p.text), Quoted(q.text), unit);
       Field("Technologies", item, "keys", Join(p.keyList), Join(q.keyList), unit);
       Field("Technologies", item, "grants", grants(p), grants(q), unit);
       Field("Technologies", item, "attributes", attributes(p), attributes(q), unit);
@@ -361,7 +361,7 @@ class Differ {
     for (std::size_t i = 0; i < common; ++i) {
       const auto &s = x[i], &t = y[i];
       const std::string item = "system " + std::to_string(i) + " (" + s.name + ")";
-      Field("Systems", item, "name", s.name, t.name, unit);
+      Field("Systems", item, "name", Quoted(s.name), Quoted(t.name), unit);
       Field("Systems", item, "kind", std::string(1, char(s.kind)), std::string(1, char(t.kind)), unit);
       Field("Systems", item, "x", s.x, t.x, unit);
       Field("Systems", item, "y", s.y, t.y, unit);
@@ -415,7 +415,7 @@ class Differ {
       auto q = gb.ReadPlanet(t.planets[j].offset, sink_);
       if (!p || !q) continue;
       const std::string item = system + " planet " + std::to_string(j) + " (" + p->name + ")";
-      Field("Planets", item, "name", p->name, q->name, unit);
+      Field("Planets", item, "name", Quoted(p->name), Quoted(q->name), unit);
       Field("Planets", item, "number", p->planetNumber, q->planetNumber, unit);
       Field("Planets", item, "gravity", p->gravity, q->gravity, unit);
       Field("Planets", item, "biodiversity", p->biodiversity, q->biodiversity, unit);
@@ -479,9 +479,11 @@ std::vector<Difference> DiffDocuments(Document& a, Document& b, MessageSink& sin
   // so every record's place and length are those of the bytes compared.
   RewriteForSave(a);
   RewriteForSave(b);
+  // Reading them again repeats what their first reading said: keep that quiet.
+  RecordingSink quiet;
   NullProgress progress;
-  auto x = ParseDocument(a.image.Data(), sink, progress);
-  auto y = ParseDocument(b.image.Data(), sink, progress);
+  auto x = ParseDocument(a.image.Data(), quiet, progress);
+  auto y = ParseDocument(b.image.Data(), quiet, progress);
   std::vector<Difference> differences;
   if (!x.document || !y.document) {
     differences.push_back({"Undecoded", "", std::string(kCorruptSaveFile), "", ""});
