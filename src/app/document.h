@@ -30,8 +30,8 @@ struct PlayerTable : OffsetHolder {
 
 // Where the reference data the parse needs is found (the archive slots of the configuration).
 struct OpenOptions {
-  std::string uiElemArchive;      // slot 7: species and race names
-  std::string technologyArchive;  // slot 4: technology names
+  std::string uiElemArchive;        // slot 7: species and race names
+  std::string technologyArchive;    // slot 4: technology names
   std::string habitabilityArchive;  // slot 8: read when a planet is first rated
 };
 
@@ -51,6 +51,9 @@ class Document {
   HabitabilityTable habitability;
   std::string path;
   bool edited = false;
+  // What the last committed edit did, in the words of the Undo menu ("Rename Player"); the
+  // editor that commits sets it, the main window takes it for the step and clears it.
+  std::string editName;
 
   // N: the index of the last slot (the Guardian); slots 0..N exist.
   int PlayerCount() const { return int(players.slots.size()) - 1; }

@@ -4,8 +4,9 @@
 
 namespace q3 {
 
-DocumentState CaptureState(const Document& doc) {
-  return {doc.image.Data(), doc.settings, doc.players.sectionOffset, doc.players.slots, doc.races};
+DocumentState CaptureState(const Document& doc, bool withImage) {
+  return {withImage, withImage ? doc.image.Data() : Bytes(), doc.settings, doc.players.sectionOffset, doc.players.slots,
+          doc.races};
 }
 
 std::unique_ptr<Document> CloneDocument(const Document& doc) {
@@ -83,16 +84,21 @@ void History::Restore(Document& doc, Bytes image, const Tables& tables) {
   doc.races = tables.races;
 }
 
-void History::Record(DocumentState before, const Document& after, std::string name) {
+void History::Record(DocumentState before, const Document& after, std::string name, bool mergeWithLast) {
   Step step;
   step.name = std::move(name);
-  Delta delta = MakeDelta(before.image, after.image.Data());
+  Delta delta = before.hasImage ? MakeDelta(before.image, after.image.Data()) : Delta{};
   const bool imageSame = delta.before.empty() && delta.after.empty();
   step.before = {before.settings, before.playerSection, std::move(before.slots), std::move(before.races)};
   step.after = TablesOf(after);
   if (imageSame && step.before.settings == step.after.settings && step.before.slots == step.after.slots &&
       step.before.races == step.after.races)
     return;
+  if (mergeWithLast && imageSame && position_ > 0 && position_ == steps_.size() && !AtSavedState() &&
+      steps_.back().name == step.name && steps_.back().deltas.empty()) {
+    steps_.back().after = std::move(step.after);
+    return;
+  }
   if (!imageSame) step.deltas.push_back(std::move(delta));
   steps_.erase(steps_.begin() + std::ptrdiff_t(position_), steps_.end());
   if (saved_ && *saved_ > position_) saved_.reset();

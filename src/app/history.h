@@ -16,13 +16,14 @@ namespace q3 {
 
 // Everything an edit can change, taken whole.
 struct DocumentState {
+  bool hasImage = true;  // false: taken for an edit that leaves the image alone (settings)
   Bytes image;
   GameSettings settings;
   std::optional<std::uint32_t> playerSection;
   std::vector<PlayerSlot> slots;
   std::vector<RaceRecord> races;
 };
-DocumentState CaptureState(const Document& doc);
+DocumentState CaptureState(const Document& doc, bool withImage = true);
 // A separate document holding the same state (for comparing it while it stays open).
 std::unique_ptr<Document> CloneDocument(const Document& doc);
 
@@ -34,8 +35,9 @@ class History {
 
   // Records the edit that turned `before` into the document as it is now, named for the menu
   // ("Rename Player"). Drops the steps that could be redone. Nothing is recorded when the
-  // document did not change.
-  void Record(DocumentState before, const Document& after, std::string name);
+  // document did not change. With mergeWithLast, an edit of the same name that follows the
+  // last step at once joins it (typing a number), unless that step is the saved state.
+  void Record(DocumentState before, const Document& after, std::string name, bool mergeWithLast = false);
   // Save rewrites a few bytes of the image (markers, the header) and may move offsets; the
   // steps next to the current position must start and end at the document as it is now.
   // `imageBefore` is the image as it was before the save.

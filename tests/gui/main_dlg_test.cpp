@@ -12,9 +12,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
 
+#include "app/gui/diff_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "gui/stand_ins.h"
 #include "support/demo.h"
@@ -280,8 +282,26 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
       texts.push_back(item->isSeparator() ? "-" : item->text().toStdString());
     }
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"File:", "Open", "Save", "Save As", "-", "Exit", "Edit:", "Galaxy",
-                                             "Players", "Ships", "-", "Settings", "Help:", "About"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"File:",
+                                             "Open",
+                                             "Save",
+                                             "Save As",
+                                             "-",
+                                             "Compare with Backup",
+                                             "Compare with File...",
+                                             "-",
+                                             "Exit",
+                                             "Edit:",
+                                             "Undo",
+                                             "Redo",
+                                             "-",
+                                             "Galaxy",
+                                             "Players",
+                                             "Ships",
+                                             "-",
+                                             "Settings",
+                                             "Help:",
+                                             "About"}));
   auto shortcut = [&](const char* text) {
     for (QAction* a : dlg.findChildren<QAction*>())
       if (a->text() == text) return a->shortcut().toString().toStdString();
@@ -290,6 +310,8 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   EXPECT_EQ(shortcut("Open"), "Ctrl+O");
   EXPECT_EQ(shortcut("Save"), "Ctrl+S");
   EXPECT_EQ(shortcut("Save As"), "Ctrl+Shift+S");
+  EXPECT_EQ(shortcut("Undo"), "Ctrl+Z");
+  EXPECT_EQ(shortcut("Redo"), "Ctrl+Shift+Z");
 
   auto drop = [&](const std::string& path) {
     QMimeData data;
@@ -305,6 +327,54 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   EXPECT_TRUE(drop(Write("dropped.gam", test::DemoSave())));
   ASSERT_NE(dlg.CurrentDocument(), nullptr);
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - dropped.gam");
+}
+
+TEST_F(MainDlgTest, UndoRedoAndSaveMoveTheTitleMark) {
+  const auto path = Write("Demo.GAM", test::DemoSave());
+  Open(path);
+  auto action = [&](const char* prefix) -> QAction* {
+    for (QAction* a : dlg.findChildren<QAction*>())
+      if (a->text().startsWith(prefix) && !a->text().startsWith("Undo") == (prefix[0] != 'U')) return a;
+    return nullptr;
+  };
+  QAction* undo = action("Undo");
+  QAction* redo = action("Redo");
+  ASSERT_TRUE(undo && redo);
+  EXPECT_FALSE(undo->isEnabled());
+
+  Type("turnLength", "12");  // two keys, one step
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+  EXPECT_EQ(undo->text(), "Undo Change Settings");
+  undo->trigger();
+  EXPECT_EQ(Spin("turnLength")->text(), "8");
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), "Redo Change Settings");
+  redo->trigger();
+  EXPECT_EQ(Spin("turnLength")->text(), "12");
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+  EXPECT_EQ(SettingsIn(path).turnLength, 12u);
+  undo->trigger();  // back before the saved state: marked again
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+  EXPECT_EQ(dlg.CurrentDocument()->settings.turnLength, 8u);
+  redo->trigger();
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
+
+  // The backup Save kept holds turn length 8: the comparison lists that change alone.
+  dlg.OnCompareWithBackup();
+  auto* compare = dlg.findChild<CDiffDlg*>();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_EQ(compare->Tree()->topLevelItemCount(), 1);
+  auto* settings = compare->Tree()->topLevelItem(0);
+  EXPECT_EQ(settings->text(0), "Settings");
+  ASSERT_EQ(settings->childCount(), 1);
+  EXPECT_EQ(settings->child(0)->text(1), "turn length");
+  EXPECT_EQ(settings->child(0)->text(2), "8");
+  EXPECT_EQ(settings->child(0)->text(3), "12");
+  compare->close();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/gui/about_dlg.h"
+#include "app/gui/diff_dlg.h"
 #include "app/gui/progress_wnd.h"
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
@@ -85,8 +86,14 @@ void CMainDlg::BuildMenu() {
   add(file, "Save", &CMainDlg::OnSave, QKeySequence(Qt::CTRL | Qt::Key_S));
   add(file, "Save As", &CMainDlg::OnSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator();
+  add(file, "Compare with Backup", &CMainDlg::OnCompareWithBackup);
+  add(file, "Compare with File...", &CMainDlg::OnCompareWithFile);
+  file->addSeparator();
   add(file, "Exit", &CMainDlg::OnExit);
   QMenu* edit = menu_->addMenu("&Edit");
+  undo_ = add(edit, "Undo", &CMainDlg::OnUndo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_ = add(edit, "Redo", &CMainDlg::OnRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  edit->addSeparator();
   add(edit, "Galaxy", &CMainDlg::OnGalaxy);
   add(edit, "Players", &CMainDlg::OnPlayers);
   add(edit, "Ships", &CMainDlg::OnShips);
@@ -94,6 +101,7 @@ void CMainDlg::BuildMenu() {
   add(edit, "Settings", &CMainDlg::OnSettings);
   QMenu* help = menu_->addMenu("&Help");
   add(help, "About", &CMainDlg::OnAbout);
+  UpdateUndoActions();
 }
 
 void CMainDlg::BuildControls() {
@@ -109,13 +117,13 @@ void CMainDlg::BuildControls() {
     auto* spin = new SpinEdit(this);
     spin->setObjectName(name);
     spin->setMinimumWidth(70);
-    connect(spin, &SpinEdit::userEdited, this, &CMainDlg::MarkEdited);
+    connect(spin, &SpinEdit::userEdited, this, &CMainDlg::OnSettingsEdited);
     return spin;
   };
   auto makeCheck = [this](const char* text, const char* name) {
     auto* box = new QCheckBox(text, this);
     box->setObjectName(name);
-    connect(box, &QCheckBox::clicked, this, &CMainDlg::MarkEdited);
+    connect(box, &QCheckBox::clicked, this, &CMainDlg::OnSettingsEdited);
     return box;
   };
   turnLength_ = makeSpin("turnLength");
@@ -125,7 +133,7 @@ void CMainDlg::BuildControls() {
   combatTimer_ = makeSpin("combatTimer");
   difficulty_ = new QComboBox(this);
   difficulty_->setObjectName("difficulty");
-  connect(difficulty_, &QComboBox::activated, this, &CMainDlg::MarkEdited);
+  connect(difficulty_, &QComboBox::activated, this, &CMainDlg::OnSettingsEdited);
   senateVictory_ = makeCheck("Senate Victory", "senateVictory");
   antaranXVictory_ = makeCheck("Antaran X Victory", "antaranXVictory");
 
@@ -212,6 +220,8 @@ bool CMainDlg::LoadFile(const std::string& path) {
   }
   if (!opened) return false;
   doc_ = std::move(opened);
+  history_.Clear();
+  UpdateUndoActions();
   ClearControls(true);
   FillControls();
   UpdateTitle();
@@ -230,8 +240,17 @@ bool CMainDlg::OnSave() {
     services_.sink->Report(kNoFileLoaded);
     return false;
   }
+  return Save(doc_->path);
+}
+
+// Save rewrites a few bytes of the image; the history follows, so undo after a save still
+// lands on the document as it was.
+bool CMainDlg::Save(const std::string& path) {
   ReadControls();
-  const bool saved = SaveDocument(*doc_, doc_->path, *services_.sink, /*keepBackup=*/true);
+  const Bytes before = doc_->image.Data();
+  const bool saved = SaveDocument(*doc_, path, *services_.sink, /*keepBackup=*/true);
+  history_.Rebase(before, *doc_);
+  if (saved) history_.MarkSaved();
   UpdateTitle();
   return saved;
 }
@@ -243,9 +262,7 @@ void CMainDlg::OnSaveAs() {
     services_.sink->Report(kNoFileLoaded);
     return;
   }
-  ReadControls();
-  SaveDocument(*doc_, SaveAsTarget(chosen), *services_.sink, /*keepBackup=*/true);
-  UpdateTitle();
+  Save(SaveAsTarget(chosen));
 }
 
 void CMainDlg::OnExit() { done(QDialog::Rejected); }
@@ -264,15 +281,100 @@ Document* CMainDlg::Gate(EditCommand command) {
 }
 
 void CMainDlg::OnGalaxy() {
-  if (Document* doc = Gate(EditCommand::Galaxy); doc && RunGalaxyEditor(*doc)) MarkEdited();
+  Document* doc = Gate(EditCommand::Galaxy);
+  if (!doc) return;
+  DocumentState before = CaptureState(*doc);
+  if (RunGalaxyEditor(*doc)) Committed(std::move(before), "Galaxy Edit");
 }
 
 void CMainDlg::OnPlayers() {
-  if (Document* doc = Gate(EditCommand::Players); doc && RunPlayerEditor(*doc)) MarkEdited();
+  Document* doc = Gate(EditCommand::Players);
+  if (!doc) return;
+  DocumentState before = CaptureState(*doc);
+  if (RunPlayerEditor(*doc)) Committed(std::move(before), "Player Edit");
 }
 
 void CMainDlg::OnShips() {
-  if (Document* doc = Gate(EditCommand::Ships); doc && RunShipEditor(*doc)) MarkEdited();
+  Document* doc = Gate(EditCommand::Ships);
+  if (!doc) return;
+  DocumentState before = CaptureState(*doc);
+  if (RunShipEditor(*doc)) Committed(std::move(before), "Ship Edit");
+}
+
+void CMainDlg::Committed(DocumentState before, const char* defaultName) {
+  std::string name = doc_->editName.empty() ? defaultName : doc_->editName;
+  doc_->editName.clear();
+  history_.Record(std::move(before), *doc_, std::move(name));
+  MarkEdited();
+  UpdateUndoActions();
+}
+
+void CMainDlg::OnSettingsEdited() {
+  if (!doc_) return;
+  DocumentState before = CaptureState(*doc_, /*withImage=*/false);
+  ReadControls();
+  // Typing a number is one step, not one per key.
+  history_.Record(std::move(before), *doc_, "Change Settings", /*mergeWithLast=*/true);
+  MarkEdited();
+  UpdateUndoActions();
+}
+
+void CMainDlg::OnUndo() {
+  if (!doc_ || !history_.Undo(*doc_)) return;
+  ClearControls(true);
+  FillControls();
+  UpdateTitle();
+  UpdateUndoActions();
+}
+
+void CMainDlg::OnRedo() {
+  if (!doc_ || !history_.Redo(*doc_)) return;
+  ClearControls(true);
+  FillControls();
+  UpdateTitle();
+  UpdateUndoActions();
+}
+
+void CMainDlg::UpdateUndoActions() {
+  const bool undo = doc_ && history_.CanUndo(), redo = doc_ && history_.CanRedo();
+  undo_->setEnabled(undo);
+  redo_->setEnabled(redo);
+  undo_->setText(undo ? QString::fromStdString("Undo " + history_.UndoName()) : QString("Undo"));
+  redo_->setText(redo ? QString::fromStdString("Redo " + history_.RedoName()) : QString("Redo"));
+}
+
+void CMainDlg::OnCompareWithBackup() {
+  if (!doc_) {
+    services_.sink->Report(kNoFileLoaded);
+    return;
+  }
+  Compare(doc_->path + ".bak", "Compare with Backup");
+}
+
+void CMainDlg::OnCompareWithFile() {
+  if (!doc_) {
+    services_.sink->Report(kNoFileLoaded);
+    return;
+  }
+  const std::string path = services_.dialogs->OpenSavegame(this, SavegameFolder(services_.config->installFolder));
+  if (!path.empty()) Compare(path, "Compare with File");
+}
+
+// The other savegame first, the loaded one second: the list reads as "what my edits changed".
+void CMainDlg::Compare(const std::string& otherPath, const QString& title) {
+  std::unique_ptr<Document> other;
+  {
+    CProgressWnd progress(this, services_.profile);
+    other = OpenDocument(otherPath, *services_.sink, progress, MakeOpenOptions(*services_.config));
+  }
+  if (!other) return;
+  ReadControls();
+  auto current = CloneDocument(*doc_);
+  const auto differences = DiffDocuments(*other, *current, *services_.sink);
+  auto* dialog = new CDiffDlg(
+      title + " - " + QString::fromStdString(std::filesystem::path(otherPath).filename().string()), differences, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
 }
 
 // The editors arrive one by one; until an editor exists its command does nothing.

@@ -7,11 +7,13 @@
 
 #include "app/config.h"
 #include "app/document.h"
+#include "app/history.h"
 #include "app/main_commands.h"
 #include "platform/gui/user_dialogs.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenuBar;
@@ -56,6 +58,10 @@ class CMainDlg : public QDialog {
   void OnShips();
   void OnSettings();
   void OnAbout();
+  void OnUndo();
+  void OnRedo();
+  void OnCompareWithBackup();
+  void OnCompareWithFile();
 
  protected:
   void done(int result) override;
@@ -67,6 +73,13 @@ class CMainDlg : public QDialog {
   void BuildMenu();
   void BuildControls();
   void MarkEdited();
+  // A settings control changed: the settings are read into the document as one undo step.
+  void OnSettingsEdited();
+  // An editor committed: the step from `before` to the document as it is now.
+  void Committed(DocumentState before, const char* defaultName);
+  bool Save(const std::string& path);
+  void Compare(const std::string& otherPath, const QString& title);
+  void UpdateUndoActions();
   void UpdateTitle();
   bool MayLeave();
   bool LoadFile(const std::string& path);
@@ -79,6 +92,9 @@ class CMainDlg : public QDialog {
 
   MainServices services_;
   std::unique_ptr<Document> doc_;
+  History history_;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
 
   QMenuBar* menu_ = nullptr;
   SpinEdit* turnLength_ = nullptr;
