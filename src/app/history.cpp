@@ -23,34 +23,72 @@ std::unique_ptr<Document> CloneDocument(const Document& doc) {
 }
 
 History::Delta History::MakeDelta(const Bytes& before, const Bytes& after) {
-  const std::size_t shorter = std::min(before.size(), after.size());
-  const auto firstDiff = std::mismatch(before.begin(), before.begin() + std::ptrdiff_t(shorter), after.begin());
   Delta d;
-  d.prefix = std::size_t(firstDiff.first - before.begin());
-  const std::size_t room = shorter - d.prefix;
-  const auto lastDiff = std::mismatch(before.rbegin(), before.rbegin() + std::ptrdiff_t(room), after.rbegin());
-  d.suffix = std::size_t(lastDiff.first - before.rbegin());
-  d.before.assign(before.begin() + std::ptrdiff_t(d.prefix), before.end() - std::ptrdiff_t(d.suffix));
-  d.after.assign(after.begin() + std::ptrdiff_t(d.prefix), after.end() - std::ptrdiff_t(d.suffix));
+  d.sizeBefore = before.size();
+  d.sizeAfter = after.size();
+  const std::size_t shorter = std::min(before.size(), after.size());
+  std::size_t at = std::size_t(
+      std::mismatch(before.begin(), before.begin() + std::ptrdiff_t(shorter), after.begin()).first - before.begin());
+  const std::size_t suffix =
+      std::size_t(std::mismatch(before.rbegin(), before.rbegin() + std::ptrdiff_t(shorter - at), after.rbegin()).first -
+                  before.rbegin());
+  const std::size_t endBefore = before.size() - suffix, endAfter = after.size() - suffix;
+  // Same-length patches while the two sides line up again behind a change (a length field,
+  // then a renamed record far behind it); whatever is left becomes the last patch.
+  constexpr std::size_t kRun = 64;  // equal bytes that end a patch
+  const std::size_t aligned = std::min(endBefore, endAfter);
+  while (at < std::max(endBefore, endAfter)) {
+    std::size_t end = at, run = 0;
+    while (end < aligned && run < kRun) {
+      run = before[end] == after[end] ? run + 1 : 0;
+      ++end;
+    }
+    if (run == kRun) {
+      const std::size_t stop = end - kRun;
+      d.patches.push_back({at, Bytes(before.begin() + std::ptrdiff_t(at), before.begin() + std::ptrdiff_t(stop)),
+                           Bytes(after.begin() + std::ptrdiff_t(at), after.begin() + std::ptrdiff_t(stop))});
+      at = end;
+      while (at < aligned && before[at] == after[at]) ++at;
+      continue;
+    }
+    d.patches.push_back({at, Bytes(before.begin() + std::ptrdiff_t(at), before.begin() + std::ptrdiff_t(endBefore)),
+                         Bytes(after.begin() + std::ptrdiff_t(at), after.begin() + std::ptrdiff_t(endAfter))});
+    break;
+  }
   return d;
 }
 
 bool History::Delta::Apply(Bytes& image, bool forward) const {
-  const Bytes& from = forward ? before : after;
-  const Bytes& to = forward ? after : before;
-  if (image.size() != prefix + from.size() + suffix) return false;
-  if (!std::equal(from.begin(), from.end(), image.begin() + std::ptrdiff_t(prefix))) return false;
-  if (from.size() == to.size()) {
-    std::copy(to.begin(), to.end(), image.begin() + std::ptrdiff_t(prefix));
-    return true;
+  if (image.size() != (forward ? sizeBefore : sizeAfter)) return false;
+  for (const auto& p : patches) {
+    const Bytes& from = forward ? p.before : p.after;
+    if (p.offset + from.size() > image.size() ||
+        !std::equal(from.begin(), from.end(), image.begin() + std::ptrdiff_t(p.offset)))
+      return false;
   }
-  Bytes result;
-  result.reserve(prefix + to.size() + suffix);
-  result.insert(result.end(), image.begin(), image.begin() + std::ptrdiff_t(prefix));
-  result.insert(result.end(), to.begin(), to.end());
-  result.insert(result.end(), image.end() - std::ptrdiff_t(suffix), image.end());
-  image = std::move(result);
+  for (const auto& p : patches) {
+    const Bytes& from = forward ? p.before : p.after;
+    const Bytes& to = forward ? p.after : p.before;
+    const auto at = image.begin() + std::ptrdiff_t(p.offset);
+    if (from.size() == to.size()) {
+      std::copy(to.begin(), to.end(), at);
+    } else {
+      image.erase(at, at + std::ptrdiff_t(from.size()));
+      image.insert(image.begin() + std::ptrdiff_t(p.offset), to.begin(), to.end());
+    }
+  }
   return true;
+}
+
+void History::Delta::Invert() {
+  std::swap(sizeBefore, sizeAfter);
+  for (auto& p : patches) std::swap(p.before, p.after);
+}
+
+std::size_t History::Delta::Size() const {
+  std::size_t n = sizeof(Delta);
+  for (const auto& p : patches) n += sizeof(Patch) + p.before.size() + p.after.size();
+  return n;
 }
 
 std::size_t History::Tables::Size() const {
@@ -88,7 +126,7 @@ void History::Record(DocumentState before, const Document& after, std::string na
   Step step;
   step.name = std::move(name);
   Delta delta = before.hasImage ? MakeDelta(before.image, after.image.Data()) : Delta{};
-  const bool imageSame = delta.before.empty() && delta.after.empty();
+  const bool imageSame = delta.Empty();
   step.before = {before.settings, before.playerSection, std::move(before.slots), std::move(before.races)};
   step.after = TablesOf(after);
   if (imageSame && step.before.settings == step.after.settings && step.before.slots == step.after.slots &&
@@ -122,7 +160,7 @@ void History::Trim(std::size_t imageSize) {
 void History::Rebase(const Bytes& imageBefore, const Document& doc) {
   Delta delta = MakeDelta(imageBefore, doc.image.Data());
   const Tables now = TablesOf(doc);
-  const bool imageSame = delta.before.empty() && delta.after.empty();
+  const bool imageSame = delta.Empty();
   if (position_ > 0) {
     Step& done = steps_[position_ - 1];
     if (!imageSame) done.deltas.push_back(delta);
@@ -131,7 +169,7 @@ void History::Rebase(const Bytes& imageBefore, const Document& doc) {
   if (position_ < steps_.size()) {
     Step& next = steps_[position_];
     if (!imageSame) {
-      std::swap(delta.before, delta.after);
+      delta.Invert();
       next.deltas.insert(next.deltas.begin(), std::move(delta));
     }
     next.before = now;

@@ -64,12 +64,19 @@ class History {
   std::size_t MemoryBytes() const;
 
  private:
-  // One stretch of the image: [prefix, size - suffix) held as it is on either side.
-  struct Delta {
-    std::size_t prefix = 0, suffix = 0;
+  // What one edit changed in the image: stretches held as they are on either side, in file
+  // order. Only the last may change size, so every offset holds on both sides.
+  struct Patch {
+    std::size_t offset = 0;
     Bytes before, after;
+  };
+  struct Delta {
+    std::size_t sizeBefore = 0, sizeAfter = 0;
+    std::vector<Patch> patches;
+    bool Empty() const { return patches.empty(); }
     bool Apply(Bytes& image, bool forward) const;
-    std::size_t Size() const { return before.size() + after.size(); }
+    void Invert();
+    std::size_t Size() const;
   };
   struct Tables {
     GameSettings settings;
