@@ -1,0 +1,234 @@
+#include "players/race_tables.h"
+
+#include <cctype>
+
+#include "gamedata/game_archive.h"
+#include "gamedata/spreadsheet_table.h"
+#include "gamedata/string_table.h"
+
+namespace q3 {
+
+namespace {
+
+bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+void Split(std::string_view line, std::vector<std::string_view>& cells) {
+  cells.clear();
+  for (;;) {
+    const auto tab = line.find('\t');
+    cells.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+std::string_view CellOf(const std::vector<std::string_view>& cells, std::size_t i) {
+  return i < cells.size() ? cells[i] : std::string_view();
+}
+
+std::string Key(std::string_view text) { return std::string(text.substr(0, kMaxKeyLength)); }
+
+std::int8_t Cost(std::string_view cell) {
+  if (cell == "X") return kNotAvailable;
+  if (cell == "R") return 0;
+  return static_cast<std::int8_t>(CellInt(cell));
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::optional<int> PickGroup::RowFor(std::uint8_t species, std::uint8_t race) const {
+  // Rows the tables never gave hold no race, not species 0 race 0.
+  for (int n = rowCount - 1; n >= 0; --n)
+    if (rowSpecies[std::size_t(n)] == species && rowRace[std::size_t(n)] == race) return n;
+  return std::nullopt;
+}
+
+std::vector<PickModifier> ParseModifierText(std::string_view cell, std::size_t end) {
+  std::vector<PickModifier> out;
+  end = std::min(end, cell.size());
+  std::size_t i = 0;
+  auto at = [&](std::size_t k) { return k < cell.size() ? cell[k] : '\0'; };
+  while (i < end) {
+    while (at(i) == '"' || at(i) == ' ') ++i;
+    PickModifier m;
+    while (IsLetter(at(i))) {
+      if (m.name.size() < kMaxKeyLength) m.name.push_back(cell[i]);
+      ++i;
+    }
+    while (at(i) == ' ') ++i;
+    m.op = at(i);
+    if (m.op != '=') ++i;  // the first of a two-character operator
+    ++i;                   // the "="
+    while (at(i) == ' ') ++i;
+    const std::size_t start = std::min(i, end);
+    std::size_t stop = cell.find(',', start);
+    if (stop == std::string_view::npos || stop > end) stop = end;
+    m.amount = CellReal(cell.substr(start, stop - start));
+    i = stop + 1;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void RacePickParser::AddLine(std::string_view line) {
+  if (state_ == State::Outside) {
+    if (Contains(line, "TableStart")) StartTable(line);
+    return;
+  }
+  if (state_ == State::OptionTable) {
+    OptionRow(line);
+    return;
+  }
+  if (Contains(line, "TableEnd")) {
+    // The end of "RacePicks" starts the option tables.
+    if (state_ == State::RacePicks) optionPhase_ = true;
+    state_ = State::Outside;
+  } else if (Contains(line, "RowHeadingsStart")) {
+  } else if (Contains(line, "ColumnHeadingsStart")) {
+    Split(line, cells_);
+    headings_.assign(cells_.begin(), cells_.end());
+  } else if (state_ != State::OtherTable) {
+    Split(line, cells_);
+    if (state_ == State::Racemod)
+      TemplateRow();
+    else
+      GroupRow();
+  }
+}
+
+void RacePickParser::StartTable(std::string_view line) {
+  if (!optionPhase_) {
+    state_ = Contains(line, "Racemod")     ? State::Racemod
+             : Contains(line, "RacePicks") ? State::RacePicks
+                                           : State::OtherTable;
+    return;
+  }
+  state_ = State::OtherTable;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    // A group without a name would claim every table.
+    if (!groups_[g].name.empty() && Contains(line, groups_[g].name)) {
+      state_ = State::OptionTable;
+      group_ = g;
+      row_ = 0;
+      return;
+    }
+  }
+}
+
+void RacePickParser::TemplateRow() {
+  RaceTemplate t;
+  t.name = std::string(CellOf(cells_, 0));
+  for (std::size_t i = 1; i < headings_.size(); ++i) {
+    const std::string& h = headings_[i];
+    const std::string_view cell = CellOf(cells_, i);
+    if (EqualsIgnoringCase(h, "Species"))
+      t.species = std::uint8_t(CellInt(cell));
+    else if (EqualsIgnoringCase(h, "Race"))
+      t.race = std::uint8_t(CellInt(cell));
+    else if (EqualsIgnoringCase(h, "Modifiers"))
+      t.modifiers = ParseModifierText(cell, cell.empty() ? 0 : cell.size() - 1);
+    else if (EqualsIgnoringCase(h, "BioFood"))
+      t.bioFood = CellReal(cell);
+    else if (EqualsIgnoringCase(h, "MinFood"))
+      t.minFood = CellReal(cell);
+    else if (EqualsIgnoringCase(h, "FoodVal"))
+      t.foodValue = CellReal(cell);
+    else if (EqualsIgnoringCase(h, "Environ"))
+      t.environment = std::uint32_t(CellLong(cell));
+    else if (EqualsIgnoringCase(h, "Techs"))
+      t.techs = CellReal(cell);
+    // "UISpecies" and "PopFood" are known and not used.
+  }
+  templates_.push_back(std::move(t));
+}
+
+void RacePickParser::GroupRow() {
+  PickGroup g;
+  g.name = std::string(CellOf(cells_, 1));
+  for (std::size_t i = 2; i < headings_.size(); ++i) {
+    const std::string_view cell = CellOf(cells_, i);
+    if (EqualsIgnoringCase(headings_[i], "kUnicode")) {
+      g.key = Key(cell);
+    } else if (EqualsIgnoringCase(headings_[i], "Type")) {
+      if (EqualsIgnoringCase(cell, "Radio"))
+        g.kind = PickKind::Radio;
+      else if (EqualsIgnoringCase(cell, "CheckBox"))
+        g.kind = PickKind::CheckBox;
+    }
+  }
+  groups_.push_back(std::move(g));
+}
+
+void RacePickParser::OptionRow(std::string_view line) {
+  // Trailing tabs would make empty option columns.
+  while (!line.empty() && line.back() == '\t') line.remove_suffix(1);
+  if (Contains(line, "TableEnd")) {
+    state_ = State::Outside;
+    return;
+  }
+  if (Contains(line, "RowHeadingsStart")) return;
+  Split(line, cells_);
+  if (Contains(line, "ColumnHeadingsStart")) {
+    headings_.assign(cells_.begin(), cells_.end());
+    return;
+  }
+  if (Contains(line, "Custom")) return;
+  PickGroup& g = groups_[group_];
+  auto& options = g.options;
+  if (Contains(line, "kUnicode")) {
+    for (std::size_t c = 3; c < headings_.size(); ++c) options.push_back({Key(CellOf(cells_, c)), {}, {}});
+  } else if (Contains(line, "kUnicodD")) {
+  } else if (Contains(line, "Modifiers")) {
+    for (std::size_t c = 3; c < headings_.size() && c - 3 < options.size(); ++c) {
+      const std::string_view cell = CellOf(cells_, c);
+      if (!EqualsIgnoringCase(cell, "None")) options[c - 3].modifiers = ParseModifierText(cell, cell.size());
+    }
+  } else {
+    const int n = row_++;
+    if (n >= kStockRaceRows) return;
+    g.rowSpecies[std::size_t(n)] = std::uint8_t(CellInt(CellOf(cells_, 1)));
+    g.rowRace[std::size_t(n)] = std::uint8_t(CellInt(CellOf(cells_, 2)));
+    g.rowCount = std::max(g.rowCount, n + 1);
+    for (std::size_t c = 3; c < headings_.size() && c - 3 < options.size(); ++c)
+      options[c - 3].cost[std::size_t(n)] = Cost(CellOf(cells_, c));
+  }
+}
+
+bool LoadRaceDescriptions(const std::string& archivePath, std::vector<RaceDescription>& out, MessageSink& sink) {
+  StringTable table;
+  if (!LoadStringTable(archivePath, std::string(kRaceDescMember), table)) {
+    sink.Report(std::string(kUnableToLoad) + archivePath + std::string(kCheckSettingsFromMenu));
+    return false;
+  }
+  out.clear();
+  for (auto& e : table.EntriesBeforeRace()) out.push_back({e.key, e.text});
+  return true;
+}
+
+bool LoadRacePickTables(const std::string& archivePath, RacePickTables& out, MessageSink& sink) {
+  GameArchive archive(archivePath);
+  if (archive.Failed()) {
+    sink.Report(std::string(kUnableToLoad) + archivePath + std::string(kCheckSettingsFromMenu));
+    return false;
+  }
+  RacePickParser parser;
+  if (archive.OpenMember(std::string(kRaceModifiersMember)) == 0) {
+    std::string line;
+    while (archive.ReadLine(line) >= 1) parser.AddLine(line);
+  }
+  out.templates = parser.TakeTemplates();
+  out.groups = parser.TakeGroups();
+  return true;
+}
+
+std::optional<RacePickTables> LoadRaceTables(const std::string& racemodArchive, const std::string& raceDescArchive,
+                                             MessageSink& sink) {
+  RacePickTables tables;
+  if (!LoadRaceDescriptions(raceDescArchive, tables.descriptions, sink)) return std::nullopt;
+  if (!LoadRacePickTables(racemodArchive, tables, sink)) return std::nullopt;
+  return tables;
+}
+
+}  // namespace q3
