@@ -20,6 +20,8 @@
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "players/gui/player_editor_dlg.h"
+#include "players/gui/race_editor_dlg.h"
 
 namespace q3 {
 
@@ -277,7 +279,11 @@ void CMainDlg::OnShips() {
 
 // The editors arrive one by one; until an editor exists its command does nothing.
 bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
-bool CMainDlg::RunPlayerEditor(Document&) { return false; }
+bool CMainDlg::RunPlayerEditor(Document& doc) {
+  CPlayerEditorDlg players(doc, *services_.config, *services_.sink, services_.profile, this);
+  const bool applied = players.exec() == kDialogApplied;
+  return applied || players.RaceChanged();
+}
 bool CMainDlg::RunShipEditor(Document&) { return false; }
 
 void CMainDlg::OnSettings() {
