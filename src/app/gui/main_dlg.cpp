@@ -21,7 +21,6 @@
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
 #include "players/gui/player_editor_dlg.h"
-#include "players/gui/race_editor_dlg.h"
 
 namespace q3 {
 
@@ -281,7 +280,7 @@ void CMainDlg::OnShips() {
 bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
 bool CMainDlg::RunPlayerEditor(Document& doc) {
   CPlayerEditorDlg players(doc, *services_.config, *services_.sink, services_.profile, this);
-  const bool applied = players.exec() == kDialogApplied;
+  const bool applied = players.exec() == CPlayerEditorDlg::kApplied;
   return applied || players.RaceChanged();
 }
 bool CMainDlg::RunShipEditor(Document&) { return false; }

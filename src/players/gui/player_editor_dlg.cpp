@@ -129,7 +129,7 @@ void CPlayerEditorDlg::OnEdit() {
   const auto record = editor_.RaceRecordOfCurrent();
   if (!record) return;
   CRaceEditorDlg race(doc_, *record, editor_.Current(), config_, sink_, profile_, this);
-  if (race.exec() != kDialogApplied) return;
+  if (race.exec() != CRaceEditorDlg::kApplied) return;
   raceChanged_ = true;
   editor_.RaceEdited(*record);
   Refresh();
@@ -138,7 +138,7 @@ void CPlayerEditorDlg::OnEdit() {
 void CPlayerEditorDlg::accept() {
   editor_.Apply();
   if (!WritePlayerRecords(doc_)) sink_.Report(kCorruptSaveFile);
-  done(kDialogApplied);
+  done(kApplied);
 }
 
 }  // namespace q3

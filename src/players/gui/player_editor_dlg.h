@@ -24,6 +24,8 @@ class CPlayerEditorDlg : public QDialog {
                    QWidget* parent = nullptr);
   ~CPlayerEditorDlg() override;
 
+  static constexpr int kApplied = 1024;  // the result code of OK
+
   void accept() override;
   // Whether a race editor applied a change (the document changed even after Cancel).
   bool RaceChanged() const { return raceChanged_; }

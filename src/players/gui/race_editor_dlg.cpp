@@ -153,8 +153,8 @@ void CRaceEditorDlg::Refresh() {
 
 int CRaceEditorDlg::exec() {
   if (!editor_) {
-    setResult(kDialogNotApplied);
-    return kDialogNotApplied;
+    setResult(CRaceEditorDlg::kNotApplied);
+    return CRaceEditorDlg::kNotApplied;
   }
   return QDialog::exec();
 }
@@ -165,9 +165,9 @@ void CRaceEditorDlg::accept() {
     editor_->ApplyRace(doc_.races[record_], doc_.players.slots[std::size_t(player_)], doc_.species, doc_.image, sink_,
                        progress);
   }
-  done(kDialogApplied);
+  done(CRaceEditorDlg::kApplied);
 }
 
-void CRaceEditorDlg::reject() { done(kDialogNotApplied); }
+void CRaceEditorDlg::reject() { done(CRaceEditorDlg::kNotApplied); }
 
 }  // namespace q3

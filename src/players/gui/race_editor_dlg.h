@@ -20,16 +20,16 @@ class QRadioButton;
 
 namespace q3 {
 
-// Result codes: OK applied the race; Cancel, or the tables could not be read.
-inline constexpr int kDialogApplied = 1024;
-inline constexpr int kDialogNotApplied = 1023;
-
 class CRaceEditorDlg : public QDialog {
   Q_OBJECT
  public:
   CRaceEditorDlg(Document& doc, std::size_t record, int player, const Configuration& config, MessageSink& sink,
                  Profile* profile, QWidget* parent = nullptr);
   ~CRaceEditorDlg() override;
+
+  // Result codes: OK applied the race; Cancel, or the tables could not be read.
+  static constexpr int kApplied = 1024;
+  static constexpr int kNotApplied = 1023;
 
   // Ends at once with 1023 when the tables could not be read.
   int exec() override;
