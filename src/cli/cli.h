@@ -61,5 +61,6 @@ void AddSettingsCommands(CLI::App& app, Context& ctx);
 void AddGameDataCommands(CLI::App& app, Context& ctx);
 void AddPlayerCommands(CLI::App& app, Context& ctx);
 void AddGalaxyCommands(CLI::App& app, Context& ctx);
+void AddRaceCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

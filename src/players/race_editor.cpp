@@ -78,17 +78,7 @@ RaceEditor::RaceEditor(RacePickTables tables, const SpeciesTable& species, const
       stockRaces_.push_back({species[s].raceNames[r], std::uint8_t(s), std::uint8_t(r)});
     }
   }
-  for (const auto& g : tables_.groups) {
-    // A group without a description is listed by its name, so lines stay aligned with groups.
-    std::string line = g.name;
-    for (const auto& d : tables_.descriptions) {
-      if (EqualsIgnoringCase(d.key, g.key)) {
-        line = d.text;
-        break;
-      }
-    }
-    groupLines_.push_back(std::move(line));
-  }
+  for (const auto& g : tables_.groups) groupLines_.push_back(GroupLine(tables_, g));
   if (!groupLines_.empty()) group_ = 0;
   // The true total from the start, not 0 until the first click.
   Recount();
@@ -138,13 +128,6 @@ std::size_t RaceEditor::ShownOptions(std::size_t group) const {
   return std::min(g.options.size(), buttons);
 }
 
-std::string RaceEditor::DescriptionOf(std::string_view key) const {
-  const RaceDescription* found = nullptr;
-  for (const auto& d : tables_.descriptions)
-    if (EqualsIgnoringCase(d.key, key)) found = &d;  // the last one wins
-  return found ? found->text : std::string();
-}
-
 GroupView RaceEditor::View() const {
   GroupView view;
   if (group_ < 0 || std::size_t(group_) >= tables_.groups.size()) return view;
@@ -157,7 +140,7 @@ GroupView RaceEditor::View() const {
     const auto& o = group.options[j];
     OptionView v;
     v.key = o.key;
-    v.text = DescriptionOf(o.key);
+    v.text = OptionDescription(tables_, o.key);
     if (v.text.empty()) v.text = o.key;
     if (const auto cost = CostOf(g, j)) {
       v.enabled = true;
@@ -283,14 +266,15 @@ std::vector<RaceModifier> RaceEditor::PreviewModifiers(const RaceRecord& record)
   return Rewritten(record).modifiers;
 }
 
-void RaceEditor::ApplyRace(RaceRecord& record, PlayerSlot& slot, const SpeciesTable& species, SaveImage& image,
+bool RaceEditor::ApplyRace(RaceRecord& record, PlayerSlot& slot, const SpeciesTable& species, SaveImage& image,
                            MessageSink& sink, Progress& progress) const {
   const std::uint8_t oldSpecies = record.SpeciesIndex();
   record = Rewritten(record);
   slot.speciesByte = species_;
   slot.key = record.keyName;
   slot.raceName = RaceDisplayName(species, species_, race_);
-  if (species_ != oldSpecies) ReplacePlanetPopulations(image, species_, record.OwnerId(), sink, progress);
+  if (species_ == oldSpecies) return true;
+  return ReplacePlanetPopulations(image, species_, record.OwnerId(), sink, progress);
 }
 
 }  // namespace q3

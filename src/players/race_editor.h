@@ -95,8 +95,9 @@ class RaceEditor {
   // The modifier list OK will write.
   std::vector<RaceModifier> PreviewModifiers(const RaceRecord& record) const;
   // OK: rewrites the record and the slot, and the galaxy's populations when the species
-  // changes.
-  void ApplyRace(RaceRecord& record, PlayerSlot& slot, const SpeciesTable& species, SaveImage& image, MessageSink& sink,
+  // changes. False when the galaxy could not be walked ("Corrupt save file"; the record and
+  // slot are rewritten all the same).
+  bool ApplyRace(RaceRecord& record, PlayerSlot& slot, const SpeciesTable& species, SaveImage& image, MessageSink& sink,
                  Progress& progress) const;
   // The record as OK leaves it (steps that touch only the record).
   RaceRecord Rewritten(const RaceRecord& record) const;
@@ -104,7 +105,6 @@ class RaceEditor {
   // Finds a group by key or name and an option by key, ignoring case.
   std::optional<std::size_t> FindGroup(std::string_view keyOrName) const;
   std::optional<std::size_t> FindOption(std::size_t group, std::string_view key) const;
-  std::string DescriptionOf(std::string_view key) const;
 
  private:
   void InitPicksFromRecord(const RaceRecord& record, MessageSink& sink);

@@ -73,6 +73,12 @@ struct RacePickTables {
   std::vector<PickGroup> groups;
 };
 
+// The group list's line for a group: its first description, else (so lines stay aligned with
+// the groups) its name.
+std::string GroupLine(const RacePickTables& tables, const PickGroup& group);
+// An option's text: the last description with its key; empty when there is none.
+std::string OptionDescription(const RacePickTables& tables, std::string_view key);
+
 // Parses modifier text such as `"A += 25, B = 1"`, stopping at end (the cell's length for an
 // option table, one less for "Racemod", so its closing quote never enters a value).
 std::vector<PickModifier> ParseModifierText(std::string_view cell, std::size_t end);
