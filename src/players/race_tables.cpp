@@ -1,6 +1,8 @@
 #include "players/race_tables.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "gamedata/game_archive.h"
 #include "gamedata/spreadsheet_table.h"
@@ -13,13 +15,16 @@ namespace {
 bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
 
 void Split(std::string_view line, std::vector<std::string_view>& cells) {
+  // A plain loop: the cells are short, and a library search per cell costs more than it saves.
   cells.clear();
-  for (;;) {
-    const auto tab = line.find('\t');
-    cells.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return;
-    line.remove_prefix(tab + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\t') {
+      cells.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
   }
+  cells.push_back(line.substr(start));
 }
 
 std::string_view CellOf(const std::vector<std::string_view>& cells, std::size_t i) {
@@ -28,10 +33,23 @@ std::string_view CellOf(const std::vector<std::string_view>& cells, std::size_t 
 
 std::string Key(std::string_view text) { return std::string(text.substr(0, kMaxKeyLength)); }
 
+// CellInt's reading (white space, sign, digits up to the first other character) without the
+// copy it makes for the C library: the option tables are thousands of small cells.
+int LeadingInt(std::string_view cell) {
+  std::size_t i = 0;
+  while (i < cell.size() && (cell[i] == ' ' || (cell[i] >= '\t' && cell[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+  long long v = 0;
+  for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) v = std::min(v * 10 + (cell[i] - '0'), 1LL << 40);
+  v = negative ? -v : v;
+  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 std::int8_t Cost(std::string_view cell) {
   if (cell == "X") return kNotAvailable;
   if (cell == "R") return 0;
-  return static_cast<std::int8_t>(CellInt(cell));
+  return static_cast<std::int8_t>(LeadingInt(cell));
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -100,8 +118,7 @@ void RacePickParser::AddLine(std::string_view line) {
     state_ = State::Outside;
   } else if (Contains(line, "RowHeadingsStart")) {
   } else if (Contains(line, "ColumnHeadingsStart")) {
-    Split(line, cells_);
-    headings_.assign(cells_.begin(), cells_.end());
+    SetHeadings(line);
   } else if (state_ != State::OtherTable) {
     Split(line, cells_);
     if (state_ == State::Racemod)
@@ -130,29 +147,57 @@ void RacePickParser::StartTable(std::string_view line) {
   }
 }
 
+void RacePickParser::SetHeadings(std::string_view line) {
+  // Which field each column fills is decided once per headings line, not once per cell.
+  static constexpr std::pair<std::string_view, Field> kNames[] = {
+      {"Species", Field::Species}, {"Race", Field::Race},       {"Modifiers", Field::Modifiers},
+      {"BioFood", Field::BioFood}, {"MinFood", Field::MinFood}, {"FoodVal", Field::FoodVal},
+      {"Environ", Field::Environ}, {"Techs", Field::Techs},     {"kUnicode", Field::Key},
+      {"Type", Field::Type}};
+  Split(line, cells_);
+  headingCount_ = cells_.size();
+  fields_.assign(cells_.size(), Field::None);
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    for (const auto& [name, field] : kNames)
+      if (EqualsIgnoringCase(cells_[i], name)) {
+        fields_[i] = field;
+        break;
+      }
+}
+
 void RacePickParser::TemplateRow() {
   RaceTemplate t;
   t.name = std::string(CellOf(cells_, 0));
-  for (std::size_t i = 1; i < headings_.size(); ++i) {
-    const std::string& h = headings_[i];
+  for (std::size_t i = 1; i < headingCount_; ++i) {
     const std::string_view cell = CellOf(cells_, i);
-    if (EqualsIgnoringCase(h, "Species"))
-      t.species = std::uint8_t(CellInt(cell));
-    else if (EqualsIgnoringCase(h, "Race"))
-      t.race = std::uint8_t(CellInt(cell));
-    else if (EqualsIgnoringCase(h, "Modifiers"))
-      t.modifiers = ParseModifierText(cell, cell.empty() ? 0 : cell.size() - 1);
-    else if (EqualsIgnoringCase(h, "BioFood"))
-      t.bioFood = CellReal(cell);
-    else if (EqualsIgnoringCase(h, "MinFood"))
-      t.minFood = CellReal(cell);
-    else if (EqualsIgnoringCase(h, "FoodVal"))
-      t.foodValue = CellReal(cell);
-    else if (EqualsIgnoringCase(h, "Environ"))
-      t.environment = std::uint32_t(CellLong(cell));
-    else if (EqualsIgnoringCase(h, "Techs"))
-      t.techs = CellReal(cell);
-    // "UISpecies" and "PopFood" are known and not used.
+    switch (fields_[i]) {
+      case Field::Species:
+        t.species = std::uint8_t(LeadingInt(cell));
+        break;
+      case Field::Race:
+        t.race = std::uint8_t(LeadingInt(cell));
+        break;
+      case Field::Modifiers:
+        t.modifiers = ParseModifierText(cell, cell.empty() ? 0 : cell.size() - 1);
+        break;
+      case Field::BioFood:
+        t.bioFood = CellReal(cell);
+        break;
+      case Field::MinFood:
+        t.minFood = CellReal(cell);
+        break;
+      case Field::FoodVal:
+        t.foodValue = CellReal(cell);
+        break;
+      case Field::Environ:
+        t.environment = std::uint32_t(CellLong(cell));
+        break;
+      case Field::Techs:
+        t.techs = CellReal(cell);
+        break;
+      default:  // "UISpecies" and "PopFood" are known and not used
+        break;
+    }
   }
   templates_.push_back(std::move(t));
 }
@@ -160,11 +205,11 @@ void RacePickParser::TemplateRow() {
 void RacePickParser::GroupRow() {
   PickGroup g;
   g.name = std::string(CellOf(cells_, 1));
-  for (std::size_t i = 2; i < headings_.size(); ++i) {
+  for (std::size_t i = 2; i < headingCount_; ++i) {
     const std::string_view cell = CellOf(cells_, i);
-    if (EqualsIgnoringCase(headings_[i], "kUnicode")) {
+    if (fields_[i] == Field::Key) {
       g.key = Key(cell);
-    } else if (EqualsIgnoringCase(headings_[i], "Type")) {
+    } else if (fields_[i] == Field::Type) {
       if (EqualsIgnoringCase(cell, "Radio"))
         g.kind = PickKind::Radio;
       else if (EqualsIgnoringCase(cell, "CheckBox"))
@@ -184,27 +229,27 @@ void RacePickParser::OptionRow(std::string_view line) {
   if (Contains(line, "RowHeadingsStart")) return;
   Split(line, cells_);
   if (Contains(line, "ColumnHeadingsStart")) {
-    headings_.assign(cells_.begin(), cells_.end());
+    SetHeadings(line);
     return;
   }
   if (Contains(line, "Custom")) return;
   PickGroup& g = groups_[group_];
   auto& options = g.options;
   if (Contains(line, "kUnicode")) {
-    for (std::size_t c = 3; c < headings_.size(); ++c) options.push_back({Key(CellOf(cells_, c)), {}, {}});
+    for (std::size_t c = 3; c < headingCount_; ++c) options.push_back({Key(CellOf(cells_, c)), {}, {}});
   } else if (Contains(line, "kUnicodD")) {
   } else if (Contains(line, "Modifiers")) {
-    for (std::size_t c = 3; c < headings_.size() && c - 3 < options.size(); ++c) {
+    for (std::size_t c = 3; c < headingCount_ && c - 3 < options.size(); ++c) {
       const std::string_view cell = CellOf(cells_, c);
       if (!EqualsIgnoringCase(cell, "None")) options[c - 3].modifiers = ParseModifierText(cell, cell.size());
     }
   } else {
     const int n = row_++;
     if (n >= kStockRaceRows) return;
-    g.rowSpecies[std::size_t(n)] = std::uint8_t(CellInt(CellOf(cells_, 1)));
-    g.rowRace[std::size_t(n)] = std::uint8_t(CellInt(CellOf(cells_, 2)));
+    g.rowSpecies[std::size_t(n)] = std::uint8_t(LeadingInt(CellOf(cells_, 1)));
+    g.rowRace[std::size_t(n)] = std::uint8_t(LeadingInt(CellOf(cells_, 2)));
     g.rowCount = std::max(g.rowCount, n + 1);
-    for (std::size_t c = 3; c < headings_.size() && c - 3 < options.size(); ++c)
+    for (std::size_t c = 3; c < headingCount_ && c - 3 < options.size(); ++c)
       options[c - 3].cost[std::size_t(n)] = Cost(CellOf(cells_, c));
   }
 }

@@ -93,14 +93,18 @@ class RacePickParser {
 
  private:
   enum class State { Outside, Racemod, RacePicks, OtherTable, OptionTable };
+  enum class Field { None, Species, Race, Modifiers, BioFood, MinFood, FoodVal, Environ, Techs, Key, Type };
   void StartTable(std::string_view line);
+  void SetHeadings(std::string_view line);
   void TemplateRow();
   void GroupRow();
   void OptionRow(std::string_view line);
 
   State state_ = State::Outside;
   bool optionPhase_ = false;
-  std::vector<std::string> headings_;  // the column headings in force
+  // The column headings in force: how many, and the field each column fills.
+  std::size_t headingCount_ = 0;
+  std::vector<Field> fields_;
   std::vector<std::string_view> cells_;
   std::size_t group_ = 0;  // the group whose option table is being read
   int row_ = 0;            // stock-race rows of that table so far
