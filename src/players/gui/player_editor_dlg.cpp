@@ -18,7 +18,9 @@ namespace q3 {
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+// Names are 8-bit text in the savegame (one 16-bit unit per character, high byte 0).
+QString Text(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+std::string EightBit(const QString& s) { return s.toLatin1().toStdString(); }
 
 // An editable drop-down that says when it is about to open, so a typed name can be committed
 // to its item first.
@@ -81,7 +83,7 @@ CPlayerEditorDlg::CPlayerEditorDlg(Document& doc, const Configuration& config, M
     Refresh();
   };
   connect(player_->lineEdit(), &QLineEdit::textEdited, this,
-          [this](const QString& text) { editor_.SetEditText(text.toStdString()); });
+          [this](const QString& text) { editor_.SetEditText(EightBit(text)); });
   connect(player_, &QComboBox::activated, this, [this](int index) {
     editor_.SelectPlayer(index);
     Refresh();

@@ -17,7 +17,8 @@
 namespace q3 {
 
 namespace {
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+// The game's texts reach the core as 8-bit text (the low bytes of their 16-bit units).
+QString Text(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 }  // namespace
 
 CRaceEditorDlg::CRaceEditorDlg(Document& doc, std::size_t record, int player, const Configuration& config,
