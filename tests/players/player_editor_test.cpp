@@ -113,6 +113,7 @@ TEST_F(PlayerEditorTest, RenamesGrowTheImageAndShiftLaterRecords) {
     const auto section = SectionLength();
     std::vector<std::uint32_t> starts;
     for (const auto& s : Slots()) starts.push_back(s.recordStart);
+    const auto bobsDesign = Slots()[2].designs.at(0).offset;
 
     PlayerEditor e(Slots(), doc->races, doc->species);
     e.SetEditText(c.name);
@@ -123,6 +124,7 @@ TEST_F(PlayerEditorTest, RenamesGrowTheImageAndShiftLaterRecords) {
     EXPECT_EQ(Slots()[0].recordStart, starts[0]);
     EXPECT_EQ(Slots()[1].recordStart, starts[1]);
     for (std::size_t i = 2; i < starts.size(); ++i) EXPECT_EQ(Slots()[i].recordStart, starts[i] + c.growth) << i;
+    EXPECT_EQ(Slots()[2].designs[0].offset, bobsDesign + c.growth);
     EXPECT_EQ(RecordName(1), c.name);
     EXPECT_EQ(RecordName(2), "Bob");
     // The image still parses, with the same records where the slots say.
