@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   };
   writeGameData("string_table", q3::test::DemoStringMembers());
   writeGameData("spreadsheet", q3::test::DemoSpreadsheetMembers());
+  fs::create_directories(root / "race_tables");
+  for (const auto& m : q3::test::DemoSpreadsheetMembers())
+    if (std::string(m.name).find("RaceModifiers") != std::string::npos)
+      q3::test::WriteText((root / "race_tables" / "demo.txt").string(), q3::test::DemoMemberBytes(m));
   // Player sections that take the rarer turns of the walk.
   auto noRecords = q3::test::DefaultSave();
   noRecords.players.records.clear();

@@ -22,6 +22,20 @@ std::unique_ptr<Document> CloneDocument(const Document& doc) {
   return copy;
 }
 
+std::string DescribePlayerEdit(const DocumentState& before, const Document& after) {
+  const auto& slots = after.players.slots;
+  bool names = false, others = before.slots.size() != slots.size();
+  for (std::size_t i = 0; !others && i < slots.size(); ++i) {
+    const auto &a = before.slots[i], &b = slots[i];
+    names = names || a.name != b.name;
+    others = a.colour != b.colour || a.flag != b.flag || a.speciesByte != b.speciesByte || a.raceName != b.raceName;
+  }
+  const bool races = before.races != after.races;
+  if (names && !others && !races) return "Rename Player";
+  if (races && !names && !others) return "Edit Race";
+  return "Edit Players";
+}
+
 History::Delta History::MakeDelta(const Bytes& before, const Bytes& after) {
   Delta d;
   d.sizeBefore = before.size();

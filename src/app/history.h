@@ -27,6 +27,10 @@ DocumentState CaptureState(const Document& doc, bool withImage = true);
 // A separate document holding the same state (for comparing it while it stays open).
 std::unique_ptr<Document> CloneDocument(const Document& doc);
 
+// The Undo menu's words for what the player editor's OK changed: "Rename Player" when only
+// names changed, "Edit Race" when only race records did, else "Edit Players".
+std::string DescribePlayerEdit(const DocumentState& before, const Document& after);
+
 class History {
  public:
   // Bounds: the oldest steps go first once either is passed.

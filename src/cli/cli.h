@@ -62,5 +62,6 @@ void AddGameDataCommands(CLI::App& app, Context& ctx);
 void AddPlayerCommands(CLI::App& app, Context& ctx);
 void AddGalaxyCommands(CLI::App& app, Context& ctx);
 void AddDiffCommands(CLI::App& app, Context& ctx);
+void AddRaceCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   q3::cli::AddPlayerCommands(app, ctx);
   q3::cli::AddGalaxyCommands(app, ctx);
   q3::cli::AddDiffCommands(app, ctx);
+  q3::cli::AddRaceCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -218,5 +218,23 @@ TEST(History, KeepsTheNewestStepsWithinItsBounds) {
   EXPECT_EQ(history.RedoName(), "Change Settings");
 }
 
+TEST(History, PlayerEditsAreNamedByWhatChanged) {
+  const std::vector<std::pair<std::function<void(Document&)>, std::string>> cases = {
+      {[](Document& d) { d.players.slots[1].name = "Vlad"; }, "Rename Player"},
+      {[](Document& d) { d.races[0].bytes[0] = 5; }, "Edit Race"},
+      {[](Document& d) {
+         d.players.slots[1].name = "Vlad";
+         d.players.slots[2].colour = 7;
+       },
+       "Edit Players"},
+  };
+  for (const auto& [edit, name] : cases) {
+    auto doc = Demo();
+    const auto before = CaptureState(*doc);
+    edit(*doc);
+    EXPECT_EQ(DescribePlayerEdit(before, *doc), name);
+  }
+}
+
 }  // namespace
 }  // namespace q3

@@ -190,7 +190,6 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
   sink.messages.clear();
   Open(Write("Demo.GAM", test::DemoSave()));
   dlg.OnGalaxy();
-  dlg.OnPlayers();
   dlg.OnShips();
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_FALSE(dlg.CurrentDocument()->edited);

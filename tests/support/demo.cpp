@@ -166,6 +166,46 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
   return {zeraths, vance, ssith, spore, guardian};
 }
 
+// The three header players' races, each with one pick per group as the demo's pick tables
+// name them; the Sporefather's race adds a second special.
+RaceSpec DemoRace(std::int16_t key, std::uint8_t species, std::uint8_t owner, const char* keyName,
+                  const std::vector<std::pair<std::string, std::string>>& picks,
+                  const std::vector<ModifierSpec>& modifiers) {
+  RaceSpec r;
+  r.key = key;
+  r.marker = 0xC1;
+  r.bytes = {species, owner, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  r.keyName = keyName;
+  for (const auto& [group, option] : picks) {
+    r.keyList1.push_back(group);
+    r.keyList2.push_back(option);
+  }
+  // The game stores modifier names right-aligned in 8 characters.
+  for (auto m : modifiers) {
+    m.name.insert(0, 8 - m.name.size(), ' ');
+    r.modifiers.push_back(m);
+  }
+  return r;
+}
+
+std::vector<RaceSpec> DemoRaces() {
+  const std::pair<std::string, std::string> farm{"PGFARM00", "POFARM02"}, industry{"PGINDU00", "POINDU02"};
+  return {
+      DemoRace(1, 0, 1, "RACE0000",
+               {farm, {"PGINDU00", "POINDU03"}, {"PGSCIE00", "POSCIE02"}, {"PGSPEC00", "POSPEC04"}},
+               {{"FoodProd", 0.25, '+', 0}, {"IndProd", 1, '=', 0}, {"IndProd", 0.5, '+', 0}, {"Morale", 1, '+', 0}}),
+      DemoRace(2, 1, 2, "RACE1000", {farm, industry, {"PGSCIE00", "POSCIE01"}, {"PGSPEC00", "POSPEC01"}},
+               {{"ShipAtk", 1, '+', 0}, {"Morale", 2, '=', 0}, {"ResProd", -0.5, '+', 0}, {"FoodProd", 0.5, '+', 0}}),
+      DemoRace(3, 2, 3, "RACE2000",
+               {{"PGFARM00", "POFARM03"},
+                industry,
+                {"PGSCIE00", "POSCIE02"},
+                {"PGSPEC00", "POSPEC02"},
+                {"PGSPEC00", "POSPEC05"}},
+               {{"FoodProd", 1, '+', 0}, {"FoodProd", 0.5, '+', 0}, {"PopGrow", 0.25, '+', 0}}),
+  };
+}
+
 }  // namespace
 
 Bytes DemoSave() {
@@ -180,12 +220,7 @@ Bytes DemoSave() {
       {0x00, 2, "SAURIAN", "Saur Dominion", "Queen Ssith"},
       {0x00, 3, "MYCON", "Mycon Bloom", "The Sporefather"},
   };
-  s.races[1].bytes[2] = 0;  // "Saur Dominion", the name the header gives
-  RaceSpec mycon;
-  mycon.key = 3;
-  mycon.bytes = {2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  mycon.keyName = "MYCONKEY";
-  s.races.push_back(mycon);
+  s.races = DemoRaces();
   s.rules.senateVictory = 1;
   s.rules.antaranXVictory = 0;
   s.players.records = DemoPlayers();

@@ -21,6 +21,7 @@
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "players/gui/player_editor_dlg.h"
 
 namespace q3 {
 
@@ -291,7 +292,9 @@ void CMainDlg::OnPlayers() {
   Document* doc = Gate(EditCommand::Players);
   if (!doc) return;
   DocumentState before = CaptureState(*doc);
-  if (RunPlayerEditor(*doc)) Committed(std::move(before), "Player Edit");
+  if (!RunPlayerEditor(*doc)) return;
+  doc->editName = DescribePlayerEdit(before, *doc);
+  Committed(std::move(before), "Edit Players");
 }
 
 void CMainDlg::OnShips() {
@@ -379,7 +382,11 @@ void CMainDlg::Compare(const std::string& otherPath, const QString& title) {
 
 // The editors arrive one by one; until an editor exists its command does nothing.
 bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
-bool CMainDlg::RunPlayerEditor(Document&) { return false; }
+bool CMainDlg::RunPlayerEditor(Document& doc) {
+  CPlayerEditorDlg players(doc, *services_.config, *services_.sink, services_.profile, this);
+  const bool applied = players.exec() == CPlayerEditorDlg::kApplied;
+  return applied || players.RaceChanged();
+}
 bool CMainDlg::RunShipEditor(Document&) { return false; }
 
 void CMainDlg::OnSettings() {
