@@ -51,17 +51,22 @@ std::string GalaxyEditor::ExploredText(int system) const {
   return System(system).Explored(PlayerNumber()) < kNotExplored ? std::string(kExploredMark) : std::string();
 }
 
-std::vector<int> GalaxyEditor::SortedSystems() const {
-  std::vector<int> order(galaxy_.systems.size());
-  std::iota(order.begin(), order.end(), 0);
-  // std::string compares as unsigned bytes (char_traits<char>::compare), which is the order we want.
-  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-    const auto& na = galaxy_.systems[std::size_t(a)].name;
-    const auto& nb = galaxy_.systems[std::size_t(b)].name;
+void SortSystemsByName(const GalaxyState& galaxy, std::vector<int>& systems) {
+  auto name = [&galaxy](int s) -> std::string_view {
+    return s >= 0 && std::size_t(s) < galaxy.systems.size() ? galaxy.systems[std::size_t(s)].name : std::string_view();
+  };
+  std::stable_sort(systems.begin(), systems.end(), [&](int a, int b) {
+    const auto na = name(a), nb = name(b);
     return std::lexicographical_compare(na.begin(), na.end(), nb.begin(), nb.end(), [](char x, char y) {
       return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     });
   });
+}
+
+std::vector<int> GalaxyEditor::SortedSystems() const {
+  std::vector<int> order(galaxy_.systems.size());
+  std::iota(order.begin(), order.end(), 0);
+  SortSystemsByName(galaxy_, order);
   return order;
 }
 

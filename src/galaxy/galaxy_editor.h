@@ -30,6 +30,10 @@ SystemBoxes BoxesOf(const SystemRecord& system);
 // name, ignoring the case of ASCII letters; an empty filter passes everything.
 bool NameMatchesFilter(std::string_view name, std::string_view filter);
 
+// Orders system numbers by name, byte by byte, ascending; equal names keep their order. The
+// header click of the System list and of the starlane dialog's list.
+void SortSystemsByName(const GalaxyState& galaxy, std::vector<int>& systems);
+
 class GalaxyEditor {
  public:
   // slots: the player slots of the open savegame; playerCount: N, the entries of the Player

@@ -20,6 +20,7 @@
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "galaxy/gui/galaxy_dlg.h"
 
 namespace q3 {
 
@@ -275,8 +276,22 @@ void CMainDlg::OnShips() {
   if (Document* doc = Gate(EditCommand::Ships); doc && RunShipEditor(*doc)) MarkEdited();
 }
 
+// The galaxy is read each time the dialog opens; a galaxy that does not read opens nothing.
+// Planet edits reach the image even when the dialog ends with Cancel, so "changed" is
+// whether the image differs, not how the dialog closed.
+bool CMainDlg::RunGalaxyEditor(Document& doc) {
+  GalaxyEditor editor(doc.image, doc.players.slots, doc.PlayerCount(), *services_.sink);
+  {
+    CProgressWnd progress(this, services_.profile);
+    if (!editor.Open(progress)) return false;
+  }
+  const std::string exportPath = (std::filesystem::path(services_.config->workingFolder) / kExportFileName).string();
+  CGalaxyDlg dialog(editor, services_.profile, exportPath, {}, this);
+  dialog.exec();
+  return editor.ImageChanged();
+}
+
 // The editors arrive one by one; until an editor exists its command does nothing.
-bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
 bool CMainDlg::RunPlayerEditor(Document&) { return false; }
 bool CMainDlg::RunShipEditor(Document&) { return false; }
 
