@@ -5,10 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "q3save_runner.h"
 #include "support/demo.h"
 #include "support/galaxy_builder.h"
 #include "support/temp_dir.h"
-#include "q3save_runner.h"
 
 namespace q3 {
 namespace {
@@ -66,7 +66,8 @@ TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
       {"explore --player 1", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["explored"], true); }},
       {"flatten", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["z"], 0.0); }},
       {"remove-wormholes", [](const nlohmann::json& j) { EXPECT_EQ(j[3]["lanes"].size(), 1u); }},
-      {"edit-system 1 --name Kessik-Prime --y 2.5", [](const nlohmann::json& j) {
+      {"edit-system 1 --name Kessik-Prime --y 2.5",
+       [](const nlohmann::json& j) {
          EXPECT_EQ(j[1]["name"], "Kessik-Prime");
          EXPECT_EQ(j[1]["y"], 2.5);
          EXPECT_EQ(j[1]["x"], 12.5);
@@ -157,8 +158,8 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
                       dir.File("habitability.txt"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "6\n");
-  r = Q3Save(dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " +
-                      dir.File("none.qvd"));
+  r = Q3Save(
+      dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " + dir.File("none.qvd"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Unable to load " + dir.File("none.qvd") + " file\n\nCheck Edit->Settings from the main menu\n");
 }

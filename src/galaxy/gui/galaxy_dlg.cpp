@@ -124,7 +124,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   connect(buttons, &QDialogButtonBox::accepted, this, &CGalaxyDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CGalaxyDlg::reject);
   middle->addWidget(buttons);
-  layout->addLayout(middle);
+  layout->addLayout(middle, 2);
 
   // Right: the map, with its "fit" button.
   auto* right = new QVBoxLayout;
@@ -136,7 +136,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   fit->setToolTip("Show the whole galaxy");
   connect(fit, &QPushButton::clicked, map_, &GalaxyMapView::Fit);
   right->addWidget(fit, 0, Qt::AlignRight);
-  layout->addLayout(right, 1);
+  layout->addLayout(right, 3);
 
   // Open: the Player list with the initial player, the System list, the first row selected.
   filling_ = true;
@@ -145,7 +145,6 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   filling_ = false;
   for (int s = 0; s < editor_.SystemCount(); ++s) order_.push_back(s);
   FillSystemList();
-  if (systems_->topLevelItemCount() > 0) systems_->setCurrentItem(systems_->topLevelItem(0));
 
   connect(players_, &QComboBox::currentIndexChanged, this, [this](int entry) {
     if (filling_) return;
@@ -178,7 +177,9 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     if (!RowOf(system)) filter_->clear();  // a filtered-out system comes back to be selected
     SelectRowOf(system);
   });
-  resize(1120, 640);
+  // Open ends by selecting the first row, which runs SelectSystem.
+  if (systems_->topLevelItemCount() > 0) systems_->setCurrentItem(systems_->topLevelItem(0));
+  resize(1180, 660);
 }
 
 void CGalaxyDlg::BuildMenu() {
