@@ -26,7 +26,7 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
   const auto game = dir.File("demo.GAM");
   test::WriteFile(game, test::DemoSave());
   auto j = Systems(dir, game);
-  ASSERT_EQ(j.size(), 6u);
+  ASSERT_EQ(j.size(), 50u);  // six named systems and the spiral around them
   EXPECT_EQ(j[0]["name"], "Aldebaran");
   EXPECT_EQ(j[0]["explored"], true);  // slot 1 carries player number 1
   EXPECT_EQ(j[1]["explored"], false);
