@@ -46,7 +46,7 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
   r = Q3Save(dir, "planets " + game + " --system 0 --json");
   EXPECT_EQ(nlohmann::json::parse(r.out)[0]["owner"], "Admiral Vance");
 
-  EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 9").code, 2);
+  EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 50").code, 2);
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --player 7").code, 2);
 }
 
