@@ -8,18 +8,22 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/config.h"
 #include "app/gui/main_dlg.h"
 #include "app/gui/progress_wnd.h"
 #include "galaxy/gui/galaxy_map.h"
+#include "galaxy/gui/planet_editor_dlg.h"
 #include "galaxy/gui/star_lanes_dlg.h"
 #include "gui/stand_ins.h"
 #include "save/planets.h"
 #include "support/demo.h"
+#include "support/demo_game_data.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
@@ -280,6 +284,123 @@ TEST(GalaxyCommand, PlanetEditsCountAsChangesEvenAfterCancel) {
   });
   main.OnGalaxy();
   EXPECT_TRUE(main.CurrentDocument()->edited);
+}
+
+}  // namespace
+}  // namespace q3
+
+namespace q3 {
+namespace {
+
+// The planet editor on the demo game data: OK writes the planet, the region dialog caps the
+// ecosystem and writes its region at once.
+class PlanetEditorDlgTest : public ::testing::Test {
+ protected:
+  PlanetEditorDlgTest() : image(test::SaveWithGalaxy(Plan())), galaxy(image) {
+    test::WriteDemoGameData(dir.File("game"));
+    config.installFolder = dir.File("game");
+    SetDefaultSlots(config);
+    habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    EXPECT_TRUE(galaxy.Read(sink, progress));
+    context.slots = Slots();
+    context.playerCount = 2;
+    context.races = {{0, 1, "Humans"}, {1, 2, "Saurians"}};
+    context.speciesNames = {"Human", "Saurian"};
+  }
+  static test::GalaxySpec Plan() {
+    test::GalaxySpec g;
+    g.systems.resize(1);
+    test::PlanetSpec p;
+    p.regions.assign(2, test::RegionSpec{});
+    p.regions[1].ecosystem = 2;
+    g.systems[0].planets = {p};
+    return g;
+  }
+  PlanetRecord Planet() { return *galaxy.ReadPlanet(galaxy.systems[0].planets[0].offset, sink); }
+  PlanetEditor Editor() {
+    return PlanetEditor(galaxy, Planet(), habitability, 0,
+                        *LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot), config.Slot(kUIElemSlot), sink), sink);
+  }
+
+  test::TempDir dir;
+  Configuration config;
+  SaveImage image;
+  GalaxyState galaxy;
+  RecordingSink sink;
+  NullProgress progress;
+  HabitabilityTable habitability;
+  RegionContext context;
+};
+
+TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
+  auto editor = Editor();
+  ASSERT_TRUE(editor.Open());
+  CPlanetEditorDlg dlg(editor, context, sink);
+  const QString rating = dlg.Box("rating")->text();
+  EXPECT_FALSE(rating.isEmpty());
+  QTest::keyClick(dlg.Box("temperature"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg.Box("temperature"), "60");
+  EXPECT_EQ(dlg.Box("terraformedTemperature")->text(), "60.0000");
+  dlg.Box("terraformedAtmosphere")->setText("50");
+  EXPECT_EQ(dlg.Box("rating")->text(), "Ideal");  // species 0 at its ideal values
+  dlg.Box("planetName")->setText("Newhome");
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  const auto planet = Planet();
+  EXPECT_EQ(planet.name, "Newhome");
+  EXPECT_EQ(planet.naturalTemperature, 60);
+  EXPECT_EQ(planet.temperature, 60.0);
+  EXPECT_EQ(planet.atmosphere, 50.0);
+}
+
+TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
+  auto editor = Editor();
+  ASSERT_TRUE(editor.Open());
+  CPlanetEditorDlg dlg(editor, context, sink);
+  dlg.runRegion = [](CRegionDlg& region) -> std::optional<RegionChoice> {
+    EXPECT_EQ(region.Owner()->currentIndex(), -1);  // unowned
+    EXPECT_TRUE(region.Terrain()->isEnabled());
+    region.BaseEcosystem()->setCurrentIndex(4);  // base ecosystem 2, ecosystem already 2
+    region.Owner()->setCurrentIndex(1);
+    region.Race()->setCurrentIndex(1);
+    return region.Choice();
+  };
+  dlg.Regions()->setCurrentItem(dlg.Regions()->topLevelItem(1));
+  dlg.EditRegion();
+  auto region = Planet().regions[1];  // written at once, before the planet's Ok
+  EXPECT_EQ(region.baseEcosystem, 2);
+  EXPECT_EQ(region.ecosystem, 2);
+  EXPECT_EQ(region.owner, 1);
+  EXPECT_EQ(region.species, 1);
+  EXPECT_EQ(region.raceCode, 2);
+
+  dlg.runRegion = [](CRegionDlg& region) -> std::optional<RegionChoice> {
+    EXPECT_FALSE(region.Terrain()->isEnabled());  // group mode
+    EXPECT_EQ(region.Race()->currentText(), "Saurians - Default");
+    region.Population()->setText("9");
+    return region.Choice();
+  };
+  dlg.GlobalEdit();
+  EXPECT_EQ(Planet().regions[0].population, 0.0f);  // Global Edit waits for Ok
+  dlg.accept();
+  for (const auto& r : Planet().regions) {
+    EXPECT_EQ(r.population, 9.0f);
+    EXPECT_EQ(r.owner, 1);
+  }
+}
+
+TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
+  CPlanetHabitabilityDlg dlg({"Unrated", "Ideal", "Good"}, {"Human", "Saurian"}, sink);
+  EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
+  EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on
+  dlg.Ratings()->setCurrentRow(0);
+  dlg.accept();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Please select an option in both columns"});
+  dlg.Species()->setCurrentRow(1);
+  dlg.accept();
+  ASSERT_TRUE(dlg.Choice());
+  EXPECT_EQ(dlg.Choice()->species, 1);
+  EXPECT_EQ(dlg.Choice()->rating, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
 #include "galaxy/gui/galaxy_dlg.h"
+#include "galaxy/gui/planet_editor_dlg.h"
 
 namespace q3 {
 
@@ -286,7 +287,30 @@ bool CMainDlg::RunGalaxyEditor(Document& doc) {
     if (!editor.Open(progress)) return false;
   }
   const std::string exportPath = (std::filesystem::path(services_.config->workingFolder) / kExportFileName).string();
-  CGalaxyDlg dialog(editor, services_.profile, exportPath, {}, this);
+  RegionContext context{doc.players.slots, doc.PlayerCount(), {}, {}};
+  for (const auto& race : doc.races)
+    context.races.push_back(
+        {race.SpeciesIndex(), race.OwnerId(), RaceDisplayName(doc.species, race.SpeciesIndex(), race.RaceNameIndex())});
+  for (const auto& species : doc.species) context.speciesNames.push_back(species.name);
+  const Configuration& config = *services_.config;
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+    auto record = galaxy.ReadPlanet(planet);
+    if (!record) return std::nullopt;
+    auto lists =
+        LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot),
+                            config.installFolder + std::string(SlotInfoOf(kUIElemSlot).defaultPath), *services_.sink);
+    if (!lists) return std::nullopt;
+    // Looked up each time, so a path corrected in Edit->Settings counts at once.
+    doc.habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    const auto& slot = galaxy.Slots()[std::size_t(galaxy.SelectedPlayer())];
+    PlanetEditor editor(galaxy.Galaxy(), *record, doc.habitability, slot.speciesByte, std::move(*lists),
+                        *services_.sink);
+    if (!editor.Open()) return std::nullopt;
+    CPlanetEditorDlg dialog(editor, context, *services_.sink, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return editor.Planet().name;
+  };
+  CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
   dialog.exec();
   return editor.ImageChanged();
 }
