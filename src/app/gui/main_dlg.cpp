@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -269,6 +271,18 @@ void CMainDlg::OnGalaxy() {
   if (Document* doc = Gate(EditCommand::Galaxy); doc && RunGalaxyEditor(*doc)) MarkEdited();
 }
 
+void CMainDlg::OnPlanet() {
+  galaxyStart_ = GalaxyStart::Planet;
+  OnGalaxy();
+  galaxyStart_ = GalaxyStart::Lists;
+}
+
+void CMainDlg::OnRegion() {
+  galaxyStart_ = GalaxyStart::Region;
+  OnGalaxy();
+  galaxyStart_ = GalaxyStart::Lists;
+}
+
 void CMainDlg::OnPlayers() {
   if (Document* doc = Gate(EditCommand::Players); doc && RunPlayerEditor(*doc)) MarkEdited();
 }
@@ -307,10 +321,17 @@ bool CMainDlg::RunGalaxyEditor(Document& doc) {
                         *services_.sink);
     if (!editor.Open()) return std::nullopt;
     CPlanetEditorDlg dialog(editor, context, *services_.sink, this);
+    if (galaxyStart_ == GalaxyStart::Region) {
+      QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.Regions()->setCurrentItem(dialog.Regions()->topLevelItem(0));
+        dialog.EditRegion();
+      });
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return editor.Planet().name;
   };
   CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
+  if (galaxyStart_ != GalaxyStart::Lists) QTimer::singleShot(0, &dialog, [&dialog] { dialog.EditFirstPlanet(); });
   dialog.exec();
   return editor.ImageChanged();
 }

@@ -366,6 +366,16 @@ void CGalaxyDlg::EditPlanet() {
   }
 }
 
+void CGalaxyDlg::EditFirstPlanet() {
+  for (int s = 0; s < editor_.SystemCount(); ++s) {
+    if (editor_.System(s).planets.empty()) continue;
+    SelectRowOf(s);
+    planets_->setCurrentItem(planets_->topLevelItem(0));
+    EditPlanet();
+    return;
+  }
+}
+
 void CGalaxyDlg::ExploreAllSystems() {
   {
     CProgressWnd progress(this, profile_);

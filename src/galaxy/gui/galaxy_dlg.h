@@ -53,6 +53,8 @@ class CGalaxyDlg : public QDialog {
   void DeleteLane();
   void EditPlanet();
   void ExploreAllSystems();
+  // Selects the first system with planets and edits its first planet (q3edit --dialog planet).
+  void EditFirstPlanet();
 
  public Q_SLOTS:
   void accept() override;
