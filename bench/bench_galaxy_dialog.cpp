@@ -126,10 +126,13 @@ void ExploreAllFromDialog(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const auto& r : runs) {
+      times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> times, cpu;  // the machine may be shared: both are shown
 };
 
 }  // namespace
@@ -147,9 +150,9 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* name, const char* a, const char* b) {
-    const auto ia = reporter.times.find(a), ib = reporter.times.find(b);
-    if (ia != reporter.times.end() && ib != reporter.times.end() && ib->second > 0)
-      std::printf("%-48s %.2f\n", name, ia->second / ib->second);
+    if (!reporter.times.contains(a) || !reporter.times.contains(b)) return;
+    std::printf("%-48s real %.2f  cpu %.2f\n", name, reporter.times[a] / reporter.times[b],
+                reporter.cpu[a] / reporter.cpu[b]);
   };
   ratio("dialog open / ReadGalaxy (goal <= 2):", "OpenGalaxyDialog", "ReadGalaxy");
   ratio("map drawing / dialog open (goal <= 2):", "DrawMap", "OpenGalaxyDialog");

@@ -120,7 +120,10 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   connect(laneButtons[1], &QPushButton::clicked, this, [this] { EditLane(true); });
   connect(laneButtons[2], &QPushButton::clicked, this, &CGalaxyDlg::DeleteLane);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* buttons = new QDialogButtonBox(this);
+  // Text-only buttons: the style's stock icons cost an image decode at every opening.
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &CGalaxyDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CGalaxyDlg::reject);
   middle->addWidget(buttons);

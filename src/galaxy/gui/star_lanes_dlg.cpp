@@ -41,7 +41,10 @@ CStarLanesDlg::CStarLanesDlg(GalaxyEditor& editor, int oldEnd, QWidget* parent)
   });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* buttons = new QDialogButtonBox(this);
+  // Text-only buttons: the style's stock icons cost an image decode at every opening.
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &CStarLanesDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CStarLanesDlg::reject);
   layout->addWidget(buttons);
