@@ -127,9 +127,9 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
       p.drawEllipse(at, ring + 2, ring + 2);
     }
     const QColor dot = system.kind != 'S' ? QColor(130, 90, 160) : QColor(255, 250, 220);
-    p.setPen(Qt::NoPen);
-    p.setBrush(explored ? dot : dot.darker(300));
-    p.drawEllipse(at, 3.2, 3.2);
+    // A round-capped point is far cheaper to draw than a small filled ellipse.
+    p.setPen(QPen(explored ? dot : dot.darker(300), 6.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawPoint(at);
     if (names || s == hovered_ || s == selected_) {
       p.setPen(explored ? QColor(220, 225, 240) : QColor(120, 125, 140));
       p.drawText(at + QPointF(ring + 2, 4), QString::fromStdString(system.name));
