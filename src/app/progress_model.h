@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/messages.h"
+
 namespace q3 {
 
-inline constexpr std::string_view kProgressCaption = "Progress";
 inline constexpr std::string_view kProgressCancel = " Cancel ";
 
 class ProgressModel {

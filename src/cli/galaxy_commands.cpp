@@ -1,5 +1,6 @@
 // systems, planets, explore, toggle-explored, flatten, remove-wormholes, edit-system, add-lane,
-// delete-lane, edit-planet, edit-region, export-coordinates, habitability: the galaxy dialogs'
+// delete-lane, toggle-lane, edit-lane, edit-planet, edit-region (--all), target-climate,
+// replace-populations, export-coordinates, habitability: the galaxy dialogs'
 // operations on the command line. Editing commands end with WriteSystems, as the galaxy
 // dialog's OK does, and then save.
 #include <cstdio>
@@ -72,8 +73,8 @@ std::string Format(const char* format, double v) {
 }
 
 nlohmann::json RegionJson(const RegionRecord& r) {
-  return {{"owner", r.owner},           {"population", r.population}, {"species", r.species},
-          {"race_code", r.raceCode},    {"terrain", r.terrain},       {"base_ecosystem", r.baseEcosystem},
+  return {{"owner", r.owner},        {"population", r.population}, {"species", r.species},
+          {"race_code", r.raceCode}, {"terrain", r.terrain},       {"base_ecosystem", r.baseEcosystem},
           {"ecosystem", r.ecosystem}};
 }
 
@@ -109,7 +110,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       for (std::size_t i = 0; i < g->galaxy->systems.size(); ++i) {
         const auto& s = g->galaxy->systems[i];
         nlohmann::json lanes = nlohmann::json::array();
-        for (const auto& row : LaneRows(*g->galaxy, int(i))) lanes.push_back({{"system", row.otherEnd}, {"type", row.type}});
+        for (const auto& row : LaneRows(*g->galaxy, int(i)))
+          lanes.push_back({{"system", row.otherEnd}, {"type", row.type}});
         const bool explored = s.Explored(*player) < kNotExplored;
         if (o->json) {
           list.push_back({{"number", i},
@@ -175,10 +177,10 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         return 0;
       }
       for (const auto& p : list) {
-        std::cout << p["number"].get<int>() << '\t' << p["row"].get<std::string>() << '\t' << p["name"].get<std::string>()
-                  << "\towner " << p["owner"].get<std::string>() << "\tgravity " << p["gravity"].get<int>()
-                  << "\tbiodiversity " << p["biodiversity"].get<int>() << "\tminerals " << p["minerals"].get<int>()
-                  << "\ttemperature " << p["natural_temperature"].get<int>() << '/'
+        std::cout << p["number"].get<int>() << '\t' << p["row"].get<std::string>() << '\t'
+                  << p["name"].get<std::string>() << "\towner " << p["owner"].get<std::string>() << "\tgravity "
+                  << p["gravity"].get<int>() << "\tbiodiversity " << p["biodiversity"].get<int>() << "\tminerals "
+                  << p["minerals"].get<int>() << "\ttemperature " << p["natural_temperature"].get<int>() << '/'
                   << Format("%.4f", p["temperature"].get<double>()) << "\tatmosphere "
                   << p["natural_atmosphere"].get<int>() << '/' << Format("%.4f", p["atmosphere"].get<double>()) << '\n';
         int k = 0;
@@ -249,15 +251,18 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     const std::string name = flatten ? "flatten" : "remove-wormholes";
-    auto* cmd = EditCommand(app, name, flatten ? "Flatten Galaxy: every z to 0, lane lengths recomputed"
-                                               : "Remove Wormholes from every lane list",
-                            o->game, o->target);
+    auto* cmd = EditCommand(
+        app, name,
+        flatten ? "Flatten Galaxy: every z to 0, lane lengths recomputed" : "Remove Wormholes from every lane list",
+        o->game, o->target);
     OnRun(*cmd, ctx, [&ctx, o, flatten, name] {
       if (!CheckWriteTarget(o->target, name)) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
-      if (flatten) FlattenGalaxy(*g->galaxy);
-      else RemoveWormholes(*g->galaxy);
+      if (flatten)
+        FlattenGalaxy(*g->galaxy);
+      else
+        RemoveWormholes(*g->galaxy);
       return Finish(ctx, *g, o->target);
     });
   }
@@ -295,8 +300,9 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     const std::string name = add ? "add-lane" : "delete-lane";
-    auto* cmd = EditCommand(app, name, add ? "Add a starlane between two systems" : "Delete the lane between two systems",
-                            o->game, o->target);
+    auto* cmd =
+        EditCommand(app, name, add ? "Add a starlane between two systems" : "Delete the lane between two systems",
+                    o->game, o->target);
     cmd->add_option("A", o->a, "System number (the origin)")->required();
     cmd->add_option("B", o->b, "System number (the other end)")->required();
     OnRun(*cmd, ctx, [&ctx, o, add, name] {
@@ -376,25 +382,35 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       int system = 0, planet = 0, region = 0;
       std::optional<std::string> owner, population;
       std::optional<int> race, terrain, baseEcosystem;
+      bool all = false;
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "edit-region", "Change a region as the region dialog does", o->game, o->target);
     cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
     cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
     cmd->add_option("--region", o->region, "Region of the planet, from 0")->required()->type_name("K");
-    cmd->add_option("--owner", o->owner, "Owning player slot, or 'none'")->type_name("SLOT|none");
-    cmd->add_option("--population", o->population, "Population")->type_name("P");
+    cmd->add_option("--owner", o->owner, "Owning player slot, or 'none'")
+        ->check(CLI::Range(0, kMaxSlots - 1) | CLI::IsMember({"none"}))
+        ->type_name("SLOT|none");
+    cmd->add_option("--population", o->population, "Population")->check(CLI::Number)->type_name("P");
+    auto* all = cmd->add_flag("--all", o->all,
+                              "Global Edit: owner, race and population into every region of the planet, "
+                              "starting from --region's values (written as the planet editor's Ok does)");
     cmd->add_option("--race", o->race, "Race record (index into the race table): species and race code")
         ->type_name("R");
-    cmd->add_option("--terrain", o->terrain, "Terrain index")->check(CLI::Range(0, 255));
-    cmd->add_option("--base-ecosystem", o->baseEcosystem, "Base ecosystem")->check(CLI::Range(-2, 2))->type_name("E");
+    auto* terrain = cmd->add_option("--terrain", o->terrain, "Terrain index")->check(CLI::Range(0, 255));
+    auto* base = cmd->add_option("--base-ecosystem", o->baseEcosystem, "Base ecosystem")
+                     ->check(CLI::Range(-2, 2))
+                     ->type_name("E");
+    // Global Edit leaves terrain and ecosystem alone.
+    all->excludes(terrain)->excludes(base);
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-region")) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
       if (!CheckPlanet(*g->galaxy, o->system, o->planet, "edit-region")) return kExitUsage;
-      auto planet =
-          g->galaxy->ReadPlanet(g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].offset, ctx.sink);
+      auto planet = g->galaxy->ReadPlanet(
+          g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].offset, ctx.sink);
       if (!planet) return kExitFailure;
       if (o->region < 0 || std::size_t(o->region) >= planet->regions.size()) {
         std::cerr << "q3save edit-region: the planet has no region " << o->region << '\n';
@@ -415,7 +431,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         if (*o->owner == "none") {
           choice.owner.reset();
         } else {
-          const auto number = PlayerNumber(doc, std::atoi(o->owner->c_str()), "edit-region", false);
+          const auto number = PlayerNumber(doc, std::stoi(*o->owner), "edit-region", false);
           if (!number) return kExitUsage;
           choice.owner = *number;
         }
@@ -431,6 +447,11 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (o->population) choice.population = *o->population;
       if (o->terrain) choice.terrain = std::uint8_t(*o->terrain);
       if (o->baseEcosystem) choice.baseEcosystemItem = *o->baseEcosystem + 2;
+      if (o->all) {
+        GlobalEdit(*planet, choice, std::size_t(o->region));
+        if (!g->galaxy->WritePlanet(*planet, ctx.sink)) return kExitFailure;
+        return Finish(ctx, *g, o->target);
+      }
       ApplyRegionChoice(region, choice);
       if (!g->galaxy->WriteRegion(region, ctx.sink)) return kExitFailure;
       return Finish(ctx, *g, o->target);
@@ -479,6 +500,136 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (rating == kNoRating) return kExitFailure;
       std::cout << int(rating) << '\n';
       return 0;
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int a = 0, b = 0;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "toggle-lane", "Turn the lane between two systems into a wormhole or back", o->game,
+                            o->target);
+    cmd->add_option("A", o->a, "System number")->required()->check(CLI::Range(0, 254));
+    cmd->add_option("B", o->b, "System number (the other end)")->required()->check(CLI::Range(0, 254));
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "toggle-lane")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckSystem(*g->galaxy, o->a, "toggle-lane") || !CheckSystem(*g->galaxy, o->b, "toggle-lane"))
+        return kExitUsage;
+      const auto type = ToggleLaneType(*g->galaxy, o->a, o->b);
+      if (!type) {
+        std::cerr << "q3save toggle-lane: no starlane or wormhole between " << o->a << " and " << o->b << '\n';
+        return kExitFailure;
+      }
+      std::cout << *type << '\n';
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int a = 0, oldB = 0, newB = 0;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd =
+        EditCommand(app, "edit-lane", "Move the far end of the lanes between A and OLD_B to NEW_B", o->game, o->target);
+    cmd->add_option("A", o->a, "System number (the origin)")->required()->check(CLI::Range(0, 254));
+    cmd->add_option("OLD_B", o->oldB, "The far end now")->required()->check(CLI::Range(0, 254));
+    cmd->add_option("NEW_B", o->newB, "The far end to be")->required()->check(CLI::Range(0, 254));
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "edit-lane")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      for (int s : {o->a, o->oldB, o->newB})
+        if (!CheckSystem(*g->galaxy, s, "edit-lane")) return kExitUsage;
+      if (o->newB == o->a) {
+        std::cerr << "q3save edit-lane: a lane needs two different systems\n";
+        return kExitUsage;
+      }
+      if (!FindLane(*g->galaxy, o->a, o->oldB)) {
+        std::cerr << "q3save edit-lane: no lane between " << o->a << " and " << o->oldB << '\n';
+        return kExitFailure;
+      }
+      if (EditStarlane(*g->galaxy, o->a, o->oldB, o->newB, ctx.sink) != LaneEditResult::Ok) return kExitFailure;
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int system = 0, planet = 0, species = 0, rating = 0;
+      std::string archive;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "target-climate",
+                            "Set a planet's temperature and atmosphere for a rating and species, as the "
+                            "habitability dialog does (rating 0 is the best)",
+                            o->game, o->target);
+    cmd->add_option("--system", o->system, "System number")->required()->check(CLI::Range(0, 254))->type_name("S");
+    cmd->add_option("--planet", o->planet, "Planet of the system, from 0")
+        ->required()
+        ->check(CLI::Range(0, 254))
+        ->type_name("J");
+    cmd->add_option("--species", o->species, "Species number")->required()->check(CLI::Range(0, 255))->type_name("K");
+    cmd->add_option("--rating", o->rating, "Rating choice, 0 (the best) to 6")
+        ->required()
+        ->check(CLI::Range(0, 6))
+        ->type_name("R");
+    cmd->add_option("--archive", o->archive, "The habitability reference archive (default: the configured one)")
+        ->type_name("PATH");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "target-climate")) return kExitUsage;
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      if (!CheckPlanet(*g->galaxy, o->system, o->planet, "target-climate")) return kExitUsage;
+      auto& table = g->doc->habitability;
+      if (!o->archive.empty()) table.SetArchivePath(o->archive);
+      if (table.Entries().empty() && !table.Load(ctx.sink)) return kExitFailure;
+      const auto climate = TargetClimate(table, o->rating, std::uint8_t(o->species));
+      if (!climate) {
+        std::cerr << "q3save target-climate: species " << o->species << " has no habitability entry\n";
+        return kExitFailure;
+      }
+      auto planet = g->galaxy->ReadPlanet(
+          g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].offset, ctx.sink);
+      if (!planet) return kExitFailure;
+      // As the planet editor takes them: typed into the boxes, mirrored, then its Ok.
+      PlanetBoxes boxes = FillPlanetBoxes(*planet);
+      boxes.naturalTemperature = std::to_string(climate->temperature);
+      boxes.temperature = TerraformedMirror(boxes.naturalTemperature);
+      boxes.naturalAtmosphere = std::to_string(climate->atmosphere);
+      boxes.atmosphere = TerraformedMirror(boxes.naturalAtmosphere);
+      ApplyPlanetBoxes(*planet, boxes);
+      if (!g->galaxy->WritePlanet(*planet, ctx.sink)) return kExitFailure;
+      std::cout << "temperature " << climate->temperature << "\tatmosphere " << climate->atmosphere << '\n';
+      return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    struct Options {
+      std::string game;
+      WriteTarget target;
+      int species = 0, code = 0;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = EditCommand(app, "replace-populations",
+                            "Give every region peopled by race code C the species S (the race editor's species change)",
+                            o->game, o->target);
+    cmd->add_option("--species", o->species, "New species")->required()->check(CLI::Range(0, 255))->type_name("S");
+    cmd->add_option("--code", o->code, "Race code")->required()->check(CLI::Range(0, 255))->type_name("C");
+    OnRun(*cmd, ctx, [&ctx, o] {
+      if (!CheckWriteTarget(o->target, "replace-populations")) return kExitUsage;
+      auto doc = Open(ctx, o->game);
+      if (!doc) return kExitFailure;
+      if (!ReplacePlanetPopulations(doc->image, std::uint8_t(o->species), std::uint8_t(o->code), ctx.sink,
+                                    ctx.progress))
+        return kExitFailure;
+      return Save(ctx, *doc, o->target);
     });
   }
 }

@@ -68,11 +68,16 @@ void ApplyRegionChoice(RegionRecord& region, const RegionChoice& choice) {
   }
 }
 
-void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice) {
-  RegionChoice group = choice;
-  group.terrain.reset();
-  group.baseEcosystemItem.reset();
-  for (auto& r : planet.regions) ApplyRegionChoice(r, group);
+void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice, std::optional<std::size_t> preset) {
+  const double presetPopulation =
+      preset && *preset < planet.regions.size() ? double(planet.regions[*preset].population) : 0.0;
+  const float population = float(NumberFromBox(choice.population, presetPopulation));
+  for (auto& r : planet.regions) {
+    r.owner = choice.owner.value_or(255);
+    r.species = choice.species;
+    r.raceCode = choice.raceCode;
+    r.population = population;
+  }
 }
 
 std::string RaceItemText(const RaceChoice& race, const std::vector<PlayerSlot>& slots) {

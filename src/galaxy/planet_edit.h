@@ -57,9 +57,11 @@ struct RegionChoice {
 // Applies the dialog's OK to the region in memory; the caller writes it (WriteRegion) in
 // single mode, or keeps it for the planet's OK in group mode.
 void ApplyRegionChoice(RegionRecord& region, const RegionChoice& choice);
-// Global Edit: owner, species, race code and population into every region; terrain and
-// ecosystem stay.
-void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice);
+// Global Edit: owner, species, race code and one population into every region; terrain and
+// ecosystem stay. The population is the box's number, or, while the box still shows the
+// pre-set region's value, exactly that region's population (a region whose own value prints
+// the same gets it too: every region ends with the same population).
+void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice, std::optional<std::size_t> preset = std::nullopt);
 
 // The region dialog's Race list: one item per race record (species byte, code byte, name).
 struct RaceChoice {

@@ -7,6 +7,9 @@
 
 namespace q3 {
 
+// The caption of the progress window of every long operation.
+inline constexpr std::string_view kProgressCaption = "Progress";
+
 class MessageSink {
  public:
   virtual ~MessageSink() = default;

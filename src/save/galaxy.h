@@ -23,7 +23,6 @@ namespace q3 {
 inline constexpr std::string_view kGalaxyTag = "VSYXALAG";
 inline constexpr std::string_view kReadingSystemRecords = "Reading System Records...";
 inline constexpr std::string_view kReplacingPlanetPopulations = "Replacing Planet Populations...";
-inline constexpr std::string_view kProgressCaption = "Progress";
 
 inline constexpr std::uint8_t kNotExplored = 255;
 inline constexpr std::uint8_t kExploredValue = 2;  // what the editor writes for "explored"

@@ -39,17 +39,24 @@ void SkipSpecial(Cursor& c) {
     const std::uint8_t n = c.U8();
     c.SkipItems(n, 17);
   }
-  if (KeyIs(key, "SpTerfrm")) c.Skip(4 + 4);
-  else if (KeyIs(key, "SpDeplet") || KeyIs(key, "SpPrtDep")) c.Skip(4);
-  else if (KeyIs(key, "SpSplCol")) c.Skip(8 + 4);
-  else if (KeyIs(key, "SpFLUGen")) c.Skip(4 + 4 + 4);
-  else if (KeyIs(key, " SpEvent")) c.Skip(8 + 4 + 4);
-  else if (KeyIs(key, " SpRuins")) c.Skip(4 + 4);
+  if (KeyIs(key, "SpTerfrm"))
+    c.Skip(4 + 4);
+  else if (KeyIs(key, "SpDeplet") || KeyIs(key, "SpPrtDep"))
+    c.Skip(4);
+  else if (KeyIs(key, "SpSplCol"))
+    c.Skip(8 + 4);
+  else if (KeyIs(key, "SpFLUGen"))
+    c.Skip(4 + 4 + 4);
+  else if (KeyIs(key, " SpEvent"))
+    c.Skip(8 + 4 + 4);
+  else if (KeyIs(key, " SpRuins"))
+    c.Skip(4 + 4);
   else if (KeyIs(key, "SpGuardn")) {
     c.Skip(1);
     const std::uint32_t n = c.U32();
     c.SkipItems(n, 1);
-  } else if (KeyIs(key, "SpAntarX")) c.Skip(1);
+  } else if (KeyIs(key, "SpAntarX"))
+    c.Skip(1);
 }
 
 void SkipSpecials(Cursor& c) {
@@ -65,16 +72,31 @@ void SkipSlotRecord(Cursor& c, MessageSink& sink) {
   const std::uint8_t items = c.U8();
   for (int i = 0; i < items; ++i) {
     const std::uint8_t t = c.U8();
-    if (t == 'O') c.Skip(1 + 4 + 2);
-    else if (t == 'R') sink.Report(kRoboticFlu);
+    if (t == 'O')
+      c.Skip(1 + 4 + 2);
+    else if (t == 'R')
+      sink.Report(kRoboticFlu);
   }
   c.Skip(8 + 1);
   switch (kind) {
-    case 1: case 2: case 4: case 5: case 6: c.Skip(8); break;
-    case 3: c.Skip(48); break;
-    case 7: c.Skip(16); break;
-    case 8: c.Skip(40); break;
-    default: break;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+      c.Skip(8);
+      break;
+    case 3:
+      c.Skip(48);
+      break;
+    case 7:
+      c.Skip(16);
+      break;
+    case 8:
+      c.Skip(40);
+      break;
+    default:
+      break;
   }
 }
 
@@ -114,8 +136,10 @@ void SkipKnowledgeEntry(Cursor& c, MessageSink& sink) {
     const std::uint8_t r = c.U8();
     for (int i = 0; i < r; ++i) {
       const std::uint8_t u = c.U8();
-      if (u == 7) c.Skip(5);
-      else if (u == 6) sink.Report(kKnowledgeSix);
+      if (u == 7)
+        c.Skip(5);
+      else if (u == 6)
+        sink.Report(kKnowledgeSix);
     }
   } else if (t == 5) {
     sink.Report(kKnowledgeFive);
@@ -266,21 +290,28 @@ PlanetSkim SkimPlanet(Cursor& c, MessageSink& sink, std::vector<std::uint32_t>* 
   return p;
 }
 
-
 Edit Patch(std::uint32_t position, Bytes bytes) {
   const auto n = std::uint32_t(bytes.size());
   return Edit{position, n, std::move(bytes)};
+}
+
+// The region's two fractional values are held in single precision: stored bytes that still
+// read as the same float are kept, so that a value nobody changed keeps its exact bytes.
+std::array<std::uint8_t, 8> KeepOrEncodeFloat(std::span<const std::uint8_t> stored, float v) {
+  const std::span<const std::uint8_t, 8> old(stored.data(), 8);
+  if (float(DecodeFixed48(old)) == v) return KeepOrEncodeFixed48(stored, DecodeFixed48(old));
+  return EncodeFixed48(double(v));
 }
 
 Bytes RegionFieldBytes(const RegionRecord& r, std::span<const std::uint8_t> stored) {
   // Bytes 1..29 of the region, with the opaque byte 12 kept as stored.
   ByteWriter w;
   w.U8(r.owner);
-  w.Fixed48(double(r.population));
+  w.Raw(KeepOrEncodeFloat(stored.subspan(2), r.population));
   w.U8(r.species);
   w.U8(r.raceCode);
   w.U8(stored[12]);
-  w.Fixed48(double(r.secondValue));
+  w.Raw(KeepOrEncodeFloat(stored.subspan(13), r.secondValue));
   w.U8(r.terrain);
   w.U32(std::uint32_t(r.baseEcosystem));
   w.U32(std::uint32_t(r.ecosystem));
@@ -382,7 +413,9 @@ namespace {
 Edit BuildKnowledge(std::span<const std::uint8_t> image, std::uint32_t at, const std::vector<std::uint32_t>& bounds,
                     std::uint8_t pn, std::size_t regionCount, std::uint8_t system, std::uint8_t player, bool explore) {
   const int k = int(bounds.size()) - 1;
-  auto stored = [&](int i) { return image.subspan(bounds[std::size_t(i)], bounds[std::size_t(i) + 1] - bounds[std::size_t(i)]); };
+  auto stored = [&](int i) {
+    return image.subspan(bounds[std::size_t(i)], bounds[std::size_t(i) + 1] - bounds[std::size_t(i)]);
+  };
   const auto storedLength = std::uint32_t(bounds.back() - at);
   const auto regions = std::uint8_t(std::min<std::size_t>(regionCount, 255));
   Bytes out;
@@ -432,8 +465,8 @@ Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& plan
                         player, explore);
 }
 
-PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset,
-                                         std::uint8_t system, std::uint8_t player, bool explore, MessageSink& sink) {
+PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset, std::uint8_t system,
+                                         std::uint8_t player, bool explore, MessageSink& sink) {
   Cursor c(image, offset);
   std::vector<std::uint32_t> bounds;
   const auto p = SkimPlanet(c, sink, &bounds);

@@ -5,10 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "q3save_runner.h"
 #include "support/demo.h"
 #include "support/galaxy_builder.h"
 #include "support/temp_dir.h"
-#include "q3save_runner.h"
 
 namespace q3 {
 namespace {
@@ -26,7 +26,7 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
   const auto game = dir.File("demo.GAM");
   test::WriteFile(game, test::DemoSave());
   auto j = Systems(dir, game);
-  ASSERT_EQ(j.size(), 6u);
+  ASSERT_EQ(j.size(), 50u);  // six named systems and the spiral around them
   EXPECT_EQ(j[0]["name"], "Aldebaran");
   EXPECT_EQ(j[0]["explored"], true);  // slot 1 carries player number 1
   EXPECT_EQ(j[1]["explored"], false);
@@ -46,7 +46,7 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
   r = Q3Save(dir, "planets " + game + " --system 0 --json");
   EXPECT_EQ(nlohmann::json::parse(r.out)[0]["owner"], "Admiral Vance");
 
-  EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 9").code, 2);
+  EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 50").code, 2);
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --player 7").code, 2);
 }
 
@@ -66,7 +66,8 @@ TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
       {"explore --player 1", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["explored"], true); }},
       {"flatten", [](const nlohmann::json& j) { EXPECT_EQ(j[1]["z"], 0.0); }},
       {"remove-wormholes", [](const nlohmann::json& j) { EXPECT_EQ(j[3]["lanes"].size(), 1u); }},
-      {"edit-system 1 --name Kessik-Prime --y 2.5", [](const nlohmann::json& j) {
+      {"edit-system 1 --name Kessik-Prime --y 2.5",
+       [](const nlohmann::json& j) {
          EXPECT_EQ(j[1]["name"], "Kessik-Prime");
          EXPECT_EQ(j[1]["y"], 2.5);
          EXPECT_EQ(j[1]["x"], 12.5);
@@ -157,8 +158,8 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
                       dir.File("habitability.txt"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "6\n");
-  r = Q3Save(dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " +
-                      dir.File("none.qvd"));
+  r = Q3Save(
+      dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " + dir.File("none.qvd"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Unable to load " + dir.File("none.qvd") + " file\n\nCheck Edit->Settings from the main menu\n");
 }
@@ -176,6 +177,80 @@ TEST(GalaxyCli, DamagedGalaxyStillOpensButGalaxyCommandsReportIt) {
   r = Q3Save(dir, "flatten " + game + " -o " + dir.File("x.GAM"));
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.GAM")));
+}
+
+// The commands of the starlane, region and habitability dialogs, and the refusal of options
+// that are not numbers in range.
+TEST(GalaxyCli, LaneRegionAndClimateCommands) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  test::WriteFile(game, test::DemoSave());
+  const auto out = dir.File("out.GAM");
+  auto run = [&](const std::string& args) {
+    std::filesystem::remove(out);
+    return Q3Save(dir, args + " -o " + out);
+  };
+
+  auto r = run("toggle-lane " + game + " 3 1");  // the wormhole between Orun and Kessik
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Starlane\n");
+  EXPECT_EQ(Systems(dir, out)[3]["lanes"][1]["type"], "Starlane");
+  EXPECT_EQ(run("toggle-lane " + game + " 2 3").code, 1);
+
+  r = run("edit-lane " + game + " 3 0 2");  // the far end moves below the origin: kept in place
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Systems(dir, out)[3]["lanes"][0]["system"], 2);
+  r = run("edit-lane " + game + " 3 0 1");  // 3-1 exists already
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Error: Duplicate starlane detected\n");
+  EXPECT_EQ(run("edit-lane " + game + " 3 4 2").code, 1);  // no lane 3-4 to move
+
+  r = run("edit-region " + game + " --system 0 --planet 0 --region 1 --all --owner 2 --population 3.5");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto planet = nlohmann::json::parse(Q3Save(dir, "planets " + out + " --system 0 --json").out)[0];
+  for (const auto& region : planet["regions"]) {
+    EXPECT_EQ(region["owner"], 2);
+    EXPECT_EQ(region["population"], 3.5);
+    EXPECT_EQ(region["race_code"], 1);  // from the pre-set region
+    EXPECT_EQ(region["ecosystem"], 1);
+  }
+
+  r = run("replace-populations " + game + " --species 9 --code 1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  planet = nlohmann::json::parse(Q3Save(dir, "planets " + out + " --system 0 --json").out)[0];
+  EXPECT_EQ(planet["regions"][0]["species"], 9);
+
+  const std::string table = "TableStart\tPlanetHabitability\n0\t50\t60\nTableEnd\n";
+  test::WriteFile(dir.File("habitability.txt"), Bytes(table.begin(), table.end()));
+  r = run("target-climate " + game + " --system 3 --planet 1 --species 0 --rating 0 --archive " +
+          dir.File("habitability.txt"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  planet = nlohmann::json::parse(Q3Save(dir, "planets " + out + " --system 3 --json").out)[1];
+  EXPECT_EQ(planet["natural_temperature"], 60);
+  EXPECT_EQ(planet["temperature"], 60.0);
+  EXPECT_EQ(planet["atmosphere"], 50.0);
+  EXPECT_EQ(run("target-climate " + game + " --system 3 --planet 1 --species 4 --rating 0 --archive " +
+                dir.File("habitability.txt"))
+                .code,
+            1);  // no entry for species 4
+
+  struct Refused {
+    std::string args, option;
+  };
+  for (const Refused& c : std::vector<Refused>{
+           {"edit-region " + game + " --system 0 --planet 0 --region 0 --owner Vance", "--owner"},
+           {"edit-region " + game + " --system 0 --planet 0 --region 0 --population lots", "--population"},
+           {"edit-region " + game + " --system 0 --planet 0 --region 0 --all --terrain 2", "--terrain"},
+           {"target-climate " + game + " --system 0 --planet 0 --species 0 --rating 7", "--rating"},
+           {"target-climate " + game + " --system 0 --planet 0 --species 300 --rating 0", "--species"},
+           {"toggle-lane " + game + " 1 x", "B"},
+           {"replace-populations " + game + " --species 1 --code -1", "--code"},
+       }) {
+    r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.option), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+  }
 }
 
 }  // namespace

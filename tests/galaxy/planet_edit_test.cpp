@@ -148,6 +148,13 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
     EXPECT_EQ(r.baseEcosystem, -2);
   }
 
+  // One population for all: a region whose own value prints like the pre-set one ("2.0000")
+  // still takes the pre-set region's value.
+  p.regions[0].population = 2.00001f;
+  p.regions[1].population = 2.00004f;
+  GlobalEdit(p, RegionChoice{std::uint8_t(1), 0, 5, BoxText(2.00001f), std::nullopt, std::nullopt}, 0);
+  for (const auto& r : p.regions) EXPECT_EQ(r.population, 2.00001f);
+
   std::vector<PlayerSlot> slots(3);
   slots[1].name = "Alice", slots[1].id = 1;
   slots[2].name = "Bob", slots[2].id = 2;
@@ -200,8 +207,8 @@ TEST(PlanetEditor, BoxesLeftAsShownKeepTheStoredValues) {
 
   RegionRecord region;
   region.population = 0.123456f;
-  ApplyRegionChoice(region, RegionChoice{std::nullopt, 255, 0, BoxText(double(region.population)), std::nullopt,
-                                         std::nullopt});
+  ApplyRegionChoice(region,
+                    RegionChoice{std::nullopt, 255, 0, BoxText(double(region.population)), std::nullopt, std::nullopt});
   EXPECT_EQ(region.population, 0.123456f);
 }
 

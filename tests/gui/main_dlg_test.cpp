@@ -189,7 +189,6 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
   // Loaded, the editors that do not exist yet do nothing.
   sink.messages.clear();
   Open(Write("Demo.GAM", test::DemoSave()));
-  dlg.OnGalaxy();
   dlg.OnShips();
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_FALSE(dlg.CurrentDocument()->edited);

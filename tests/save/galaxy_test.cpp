@@ -95,9 +95,8 @@ TEST(GalaxyRecords, WalkReportsOddItemsAndGoesOn) {
   p.knowledge = {test::KnowledgeSpec{5, {}}, test::KnowledgeSpec{3, {6, 7}}, test::KnowledgeSpec{9, {}}};
   Loaded l(g);
   ASSERT_TRUE(l.ok);
-  EXPECT_EQ(l.sink.messages,
-            (std::vector<std::string>{std::string(kRoboticFlu), std::string(kRoboticFlu), "We've got a '5'",
-                                      "We've got a '6'"}));
+  EXPECT_EQ(l.sink.messages, (std::vector<std::string>{std::string(kRoboticFlu), std::string(kRoboticFlu),
+                                                       "We've got a '5'", "We've got a '6'"}));
   EXPECT_EQ(l.Planet(3, 0).name, "Far");
 }
 
@@ -177,8 +176,7 @@ TEST(GalaxyRecords, RenameOneLongerGrowsSectionAndMovesOffsetsBehind) {
   EXPECT_TRUE(l.LengthConsistent());
   EXPECT_EQ(l.galaxy.systems[0].offset, before[0].offset);
   for (std::size_t s = 1; s < before.size(); ++s) EXPECT_EQ(l.galaxy.systems[s].offset, before[s].offset + 2);
-  for (std::size_t j = 0; j < 2; ++j)
-    EXPECT_EQ(l.galaxy.systems[0].planets[j].offset, before[0].planets[j].offset + 2);
+  for (std::size_t j = 0; j < 2; ++j) EXPECT_EQ(l.galaxy.systems[0].planets[j].offset, before[0].planets[j].offset + 2);
   EXPECT_EQ(l.Planet(0, 1).name, "Luna");
   GalaxyState reread(l.image);
   ASSERT_TRUE(reread.Read(l.sink, l.progress));
@@ -193,8 +191,16 @@ TEST(GalaxyRecords, LaneListGrowsByTheRecordSizes) {
     std::int64_t growth;
   };
   const std::vector<Case> cases = {
-      {"new starlane", [](SystemRecord& s) { s.lanes.push_back({'L', 3, 0, 1, 1, 0, 0, 2.0}); }, 31},
-      {"new wormhole", [](SystemRecord& s) { s.lanes.push_back({'H', 3, 0, 1, 1, 0, 0, 2.0}); }, 32},
+      {"new starlane",
+       [](SystemRecord& s) {
+         s.lanes.push_back({'L', 3, 0, 1, 1, 0, 0, 2.0});
+       },
+       31},
+      {"new wormhole",
+       [](SystemRecord& s) {
+         s.lanes.push_back({'H', 3, 0, 1, 1, 0, 0, 2.0});
+       },
+       32},
       {"starlane becomes wormhole", [](SystemRecord& s) { s.lanes[0].type = 'H'; }, 1},
       {"wormhole becomes starlane", [](SystemRecord& s) { s.lanes[1].type = 'L'; }, -1},
       {"lane removed", [](SystemRecord& s) { s.lanes.erase(s.lanes.begin()); }, -31},
@@ -239,10 +245,10 @@ TEST(GalaxyRecords, RebuiltLaneListCarriesMarkersAndZeroLastByte) {
   EXPECT_EQ(d[3], 0xC1);
   EXPECT_EQ(d[32], 'H');
   EXPECT_EQ(d[33], 0xC1);
-  EXPECT_EQ(d[32 + 31], 0x00);   // the wormhole's last byte, rebuilt
+  EXPECT_EQ(d[32 + 31], 0x00);  // the wormhole's last byte, rebuilt
   EXPECT_EQ(d[64], 'O');
-  EXPECT_EQ(d[64 + 31], 'X');    // the unknown lane: its type byte alone
-  EXPECT_EQ(d[64 + 32], 'H');    // the new wormhole
+  EXPECT_EQ(d[64 + 31], 'X');  // the unknown lane: its type byte alone
+  EXPECT_EQ(d[64 + 32], 'H');  // the new wormhole
   EXPECT_EQ(d[64 + 32 + 31], 0x00);
 }
 
@@ -302,8 +308,8 @@ TEST(PlanetRecords, ExploreKeepsAKnownEntryAndUnexploreKeepsTheOthers) {
   std::vector<std::uint8_t> expected{32};
   expected.insert(expected.end(), stored.begin(), stored.begin() + 6);  // entry 0 kept
   const auto zero = TypeZero(0, 0);
-  expected.insert(expected.end(), zero.begin(), zero.end());                       // entry 1 cleared
-  expected.insert(expected.end(), stored.begin() + 6 + 19, stored.end());          // entries 2, 3 kept
+  expected.insert(expected.end(), zero.begin(), zero.end());               // entry 1 cleared
+  expected.insert(expected.end(), stored.begin() + 6 + 19, stored.end());  // entries 2, 3 kept
   for (int i = 4; i < 32; ++i) expected.insert(expected.end(), zero.begin(), zero.end());
   EXPECT_EQ(std::vector<std::uint8_t>(k, k + expected.size()), expected);
   EXPECT_TRUE(l.LengthConsistent());
@@ -340,16 +346,23 @@ TEST(PlanetRecords, WritePlanetNameAndFields) {
   EXPECT_EQ(l.Planet(3, 0).name, "Far");
 }
 
-TEST(PlanetRecords, RegionWriteKeepsSinglePrecision) {
+// The region's fractional values are held in single precision: one the user did not change
+// keeps its stored bytes, a changed one is written from single precision.
+TEST(PlanetRecords, RegionWriteKeepsUntouchedValuesAndSinglePrecision) {
   Loaded l(AllCounts32());
   auto terra = l.Planet(0, 0);
   const auto population = l.image.Data().begin() + terra.regions[0].offset + 2;
+  const Bytes stored(population, population + 21);
   EXPECT_NEAR(DecodeFixed48(std::span<const std::uint8_t, 8>(&*population, 8)), 1234567.89, 1e-4);
   terra.regions[0].terrain = 6;
   terra.regions[0].ecosystem = -1;
   ASSERT_TRUE(l.galaxy.WriteRegion(terra.regions[0], l.sink));
   const auto* p = l.image.Data().data() + terra.regions[0].offset;
-  EXPECT_EQ(DecodeFixed48(std::span<const std::uint8_t, 8>(p + 2, 8)), double(float(1234567.89)));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 8, p + 2));         // population
+  EXPECT_TRUE(std::equal(stored.begin() + 11, stored.begin() + 19, p + 13));  // second value
+  terra.regions[0].population = 1234568.5f;
+  ASSERT_TRUE(l.galaxy.WriteRegion(terra.regions[0], l.sink));
+  EXPECT_EQ(DecodeFixed48(std::span<const std::uint8_t, 8>(p + 2, 8)), double(1234568.5f));
   EXPECT_EQ(p[12], 0x0C);  // opaque byte between race code and second value
   const auto back = l.Planet(0, 0).regions[0];
   EXPECT_EQ(back.terrain, 6);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/demo_game_data.h"
+#include "support/demo_galaxy.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 
@@ -225,7 +226,7 @@ Bytes DemoSave() {
   s.rules.antaranXVictory = 0;
   s.players.records = DemoPlayers();
   s.players.techs = DemoTechs();
-  s.after.push_back(BuildGalaxy(DemoGalaxy()));
+  s.after.push_back(BuildGalaxy(DemoSpiralGalaxy()));
   return BuildSave(s);
 }
 

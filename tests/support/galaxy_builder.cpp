@@ -365,7 +365,7 @@ GalaxySpec DemoGalaxy() {
       region.owner = player;
       region.population = 4.5 + player;
       region.species = std::uint8_t(player - 1);
-      region.raceCode = std::uint8_t(4 + player);
+      region.raceCode = player;  // the code byte of the player's race record
       region.ecosystem = 1;
     }
   }

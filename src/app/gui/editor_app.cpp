@@ -23,7 +23,7 @@ bool CEditorApp::InitInstance() {
   CheckSlots(config_, *sink_);
 
   main_->show();
-  // q3edit [FILE] [--dialog NAME]: NAME is galaxy, players, ships, settings or about, opened
+  // q3edit [FILE] [--dialog NAME]: NAME is galaxy, planet, region, players, ships, settings or about, opened
   // once the window runs, as if chosen from the menu.
   QString file, dialog;
   for (qsizetype i = 0; i < options_.arguments.size(); ++i) {
@@ -36,11 +36,10 @@ bool CEditorApp::InitInstance() {
       file = arg;
   }
   if (!file.isEmpty()) main_->OpenFile(file.toStdString());
-  static const std::map<QString, void (CMainDlg::*)()> commands = {{"galaxy", &CMainDlg::OnGalaxy},
-                                                                   {"players", &CMainDlg::OnPlayers},
-                                                                   {"ships", &CMainDlg::OnShips},
-                                                                   {"settings", &CMainDlg::OnSettings},
-                                                                   {"about", &CMainDlg::OnAbout}};
+  static const std::map<QString, void (CMainDlg::*)()> commands = {
+      {"galaxy", &CMainDlg::OnGalaxy},   {"planet", &CMainDlg::OnPlanet}, {"region", &CMainDlg::OnRegion},
+      {"players", &CMainDlg::OnPlayers}, {"ships", &CMainDlg::OnShips},   {"settings", &CMainDlg::OnSettings},
+      {"about", &CMainDlg::OnAbout}};
   if (auto it = commands.find(dialog); it != commands.end()) {
     CMainDlg* window = main_.get();
     auto command = it->second;

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "galaxy/gui/galaxy_dlg.h"
+#include "galaxy/gui/planet_editor_dlg.h"
 #include "players/gui/player_editor_dlg.h"
 
 namespace q3 {
@@ -288,6 +292,18 @@ void CMainDlg::OnGalaxy() {
   if (RunGalaxyEditor(*doc)) Committed(std::move(before), "Galaxy Edit");
 }
 
+void CMainDlg::OnPlanet() {
+  galaxyStart_ = GalaxyStart::Planet;
+  OnGalaxy();
+  galaxyStart_ = GalaxyStart::Lists;
+}
+
+void CMainDlg::OnRegion() {
+  galaxyStart_ = GalaxyStart::Region;
+  OnGalaxy();
+  galaxyStart_ = GalaxyStart::Lists;
+}
+
 void CMainDlg::OnPlayers() {
   Document* doc = Gate(EditCommand::Players);
   if (!doc) return;
@@ -380,8 +396,53 @@ void CMainDlg::Compare(const std::string& otherPath, const QString& title) {
   dialog->show();
 }
 
+// The galaxy is read each time the dialog opens; a galaxy that does not read opens nothing.
+// Planet edits reach the image even when the dialog ends with Cancel, so "changed" is
+// whether the image differs, not how the dialog closed.
+bool CMainDlg::RunGalaxyEditor(Document& doc) {
+  GalaxyEditor editor(doc.image, doc.players.slots, doc.PlayerCount(), *services_.sink);
+  {
+    CProgressWnd progress(this, services_.profile);
+    if (!editor.Open(progress)) return false;
+  }
+  const std::string exportPath = (std::filesystem::path(services_.config->workingFolder) / kExportFileName).string();
+  RegionContext context{doc.players.slots, doc.PlayerCount(), {}, {}};
+  for (const auto& race : doc.races)
+    context.races.push_back(
+        {race.SpeciesIndex(), race.OwnerId(), RaceDisplayName(doc.species, race.SpeciesIndex(), race.RaceNameIndex())});
+  for (const auto& species : doc.species) context.speciesNames.push_back(species.name);
+  const Configuration& config = *services_.config;
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+    auto record = galaxy.ReadPlanet(planet);
+    if (!record) return std::nullopt;
+    auto lists =
+        LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot),
+                            config.installFolder + std::string(SlotInfoOf(kUIElemSlot).defaultPath), *services_.sink);
+    if (!lists) return std::nullopt;
+    // Looked up each time, so a path corrected in Edit->Settings counts at once.
+    doc.habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    const auto& slot = galaxy.Slots()[std::size_t(galaxy.SelectedPlayer())];
+    PlanetEditor editor(galaxy.Galaxy(), *record, doc.habitability, slot.speciesByte, std::move(*lists),
+                        *services_.sink);
+    if (!editor.Open()) return std::nullopt;
+    CPlanetEditorDlg dialog(editor, context, *services_.sink, this);
+    if (galaxyStart_ == GalaxyStart::Region) {
+      QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.Regions()->setCurrentItem(dialog.Regions()->topLevelItem(0));
+        dialog.EditRegion();
+      });
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return editor.Planet().name;
+  };
+  CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
+  if (galaxyStart_ != GalaxyStart::Lists) QTimer::singleShot(0, &dialog, [&dialog] { dialog.EditFirstPlanet(); });
+  dialog.exec();
+  doc.editName = editor.EditName();
+  return editor.ImageChanged();
+}
+
 // The editors arrive one by one; until an editor exists its command does nothing.
-bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
 bool CMainDlg::RunPlayerEditor(Document& doc) {
   CPlayerEditorDlg players(doc, *services_.config, *services_.sink, services_.profile, this);
   const bool applied = players.exec() == CPlayerEditorDlg::kApplied;

@@ -54,6 +54,10 @@ class CMainDlg : public QDialog {
   void OnSaveAs();
   void OnExit();
   void OnGalaxy();
+  // The galaxy dialog, then at once the planet editor of the first planet, and for OnRegion
+  // its first region's dialog: q3edit --dialog planet / region.
+  void OnPlanet();
+  void OnRegion();
   void OnPlayers();
   void OnShips();
   void OnSettings();
@@ -91,6 +95,7 @@ class CMainDlg : public QDialog {
   bool RunShipEditor(Document& doc);
 
   MainServices services_;
+  enum class GalaxyStart { Lists, Planet, Region } galaxyStart_ = GalaxyStart::Lists;
   std::unique_ptr<Document> doc_;
   History history_;
   QAction* undo_ = nullptr;

@@ -1,0 +1,197 @@
+#include "galaxy/galaxy_editor.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace q3 {
+
+SystemBoxes BoxesOf(const SystemRecord& system) {
+  return {system.name, BoxText(system.x), BoxText(system.y), BoxText(system.z)};
+}
+
+bool NameMatchesFilter(std::string_view name, std::string_view filter) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  const auto it = std::search(name.begin(), name.end(), filter.begin(), filter.end(),
+                              [&](char a, char b) { return lower(a) == lower(b); });
+  return it != name.end() || filter.empty();
+}
+
+GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slots, int playerCount, MessageSink& sink)
+    : image_(image),
+      slots_(slots),
+      playerCount_(std::clamp(playerCount, 0, int(slots.size()))),
+      sink_(sink),
+      galaxy_(image) {}
+
+bool GalaxyEditor::Open(Progress& progress) {
+  before_ = image_.Data();
+  current_ = -1;
+  player_ = playerCount_ > 1 ? 1 : 0;
+  const bool ok = galaxy_.Read(sink_, progress);
+  owners_.assign(galaxy_.systems.size(), std::nullopt);
+  return ok;
+}
+
+std::vector<std::string> GalaxyEditor::PlayerEntries() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < playerCount_; ++i) names.push_back(slots_[std::size_t(i)].name);
+  return names;
+}
+
+void GalaxyEditor::SelectPlayer(int entry) {
+  if (entry >= 0 && entry < playerCount_) player_ = entry;
+}
+
+std::uint8_t GalaxyEditor::PlayerNumber() const {
+  // Without any player entry there is nobody to explore for: a number no explored byte has.
+  return player_ < playerCount_ ? slots_[std::size_t(player_)].id : std::uint8_t(kGalaxyPlayers);
+}
+
+std::string GalaxyEditor::ExploredText(int system) const {
+  return System(system).Explored(PlayerNumber()) < kNotExplored ? std::string(kExploredMark) : std::string();
+}
+
+void SortSystemsByName(const GalaxyState& galaxy, std::vector<int>& systems) {
+  auto name = [&galaxy](int s) -> std::string_view {
+    return s >= 0 && std::size_t(s) < galaxy.systems.size() ? galaxy.systems[std::size_t(s)].name : std::string_view();
+  };
+  std::stable_sort(systems.begin(), systems.end(), [&](int a, int b) {
+    const auto na = name(a), nb = name(b);
+    return std::lexicographical_compare(na.begin(), na.end(), nb.begin(), nb.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+}
+
+std::vector<int> GalaxyEditor::SortedSystems() const {
+  std::vector<int> order(galaxy_.systems.size());
+  std::iota(order.begin(), order.end(), 0);
+  SortSystemsByName(galaxy_, order);
+  return order;
+}
+
+void GalaxyEditor::CommitBoxes(const SystemBoxes& typed) {
+  if (current_ < 0 || current_ >= SystemCount()) return;
+  CommitSystemBoxes(galaxy_.systems[std::size_t(current_)], typed.name, typed.x, typed.y, typed.z);
+}
+
+std::optional<SystemBoxes> GalaxyEditor::SelectSystem(int system, const SystemBoxes& typed) {
+  if (system < 0 || system >= SystemCount()) return std::nullopt;
+  CommitBoxes(typed);
+  current_ = system;
+  return BoxesOf(System(system));
+}
+
+bool GalaxyEditor::ToggleExplored(int system, const SystemBoxes& typed) {
+  if (!SelectSystem(system, typed)) return false;
+  Did("Toggle Explored");
+  return q3::ToggleExplored(galaxy_, current_, PlayerNumber(), sink_);
+}
+
+std::vector<LaneRow> GalaxyEditor::Lanes() const {
+  return current_ < 0 ? std::vector<LaneRow>{} : LaneRows(galaxy_, current_);
+}
+
+std::vector<PlanetRow> GalaxyEditor::Planets(std::string_view name) const {
+  return current_ < 0 ? std::vector<PlanetRow>{} : PlanetRows(galaxy_, current_, name, slots_, sink_);
+}
+
+bool GalaxyEditor::DeleteLane(int other) {
+  if (current_ < 0 || !q3::DeleteLane(galaxy_, current_, other)) return false;
+  Did("Delete Starlane");
+  return true;
+}
+
+std::optional<std::string> GalaxyEditor::ToggleLaneType(int other) {
+  if (current_ < 0) return std::nullopt;
+  Did("Toggle Lane Type");
+  return q3::ToggleLaneType(galaxy_, current_, other);
+}
+
+std::vector<StarlaneTarget> GalaxyEditor::StarlaneTargets() const {
+  return current_ < 0 ? std::vector<StarlaneTarget>{} : q3::StarlaneTargets(galaxy_, current_);
+}
+
+LaneEditResult GalaxyEditor::EditLane(int oldEnd, int target) {
+  if (current_ < 0) return LaneEditResult::Invalid;
+  const LaneEditResult result = EditStarlane(galaxy_, current_, oldEnd, target, sink_);
+  if (result == LaneEditResult::Ok) Did(oldEnd < 0 ? "Add Starlane" : "Move Starlane");
+  return result;
+}
+
+void GalaxyEditor::ExploreAllStarlanes() {
+  Did("Explore All Starlanes");
+  q3::ExploreAllStarlanes(galaxy_, PlayerNumber());
+}
+
+ExploreAllResult GalaxyEditor::ExploreAllSystems(Progress& progress) {
+  Did("Explore All Systems");
+  return q3::ExploreAllSystems(galaxy_, PlayerNumber(), sink_, progress);
+}
+
+std::optional<SystemBoxes> GalaxyEditor::FlattenGalaxy() {
+  Did("Flatten Galaxy");
+  q3::FlattenGalaxy(galaxy_);
+  if (current_ < 0) return std::nullopt;
+  return BoxesOf(System(current_));
+}
+
+void GalaxyEditor::RemoveWormholes() {
+  Did("Remove Wormholes");
+  q3::RemoveWormholes(galaxy_);
+}
+
+void GalaxyEditor::Did(std::string_view operation) {
+  if (editName_.empty())
+    editName_ = operation;
+  else if (editName_ != operation)
+    editName_ = "Galaxy Edit";
+}
+
+std::optional<PlanetRecord> GalaxyEditor::ReadPlanet(int planet) const {
+  if (current_ < 0) return std::nullopt;
+  const auto& planets = System(current_).planets;
+  if (planet < 0 || std::size_t(planet) >= planets.size()) return std::nullopt;
+  return galaxy_.ReadPlanet(planets[std::size_t(planet)].offset, sink_);
+}
+
+void GalaxyEditor::PlanetEdited(int planet, const std::string& name) {
+  if (current_ < 0) return;
+  auto& planets = galaxy_.systems[std::size_t(current_)].planets;
+  if (planet < 0 || std::size_t(planet) >= planets.size()) return;
+  planets[std::size_t(planet)].displayName = name;
+  owners_[std::size_t(current_)].reset();
+  Did("Edit Planet");
+}
+
+const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {
+  auto& cached = owners_.at(std::size_t(system));
+  if (cached) return *cached;
+  cached.emplace();
+  // The map asks for every system while it paints: a planet that does not walk just adds no
+  // owner here, its message comes when the planet itself is opened.
+  RecordingSink quiet;
+  for (const auto& ref : System(system).planets) {
+    const auto planet = galaxy_.ReadPlanet(ref.offset, quiet);
+    if (!planet) continue;
+    for (const auto& r : planet->regions)
+      if (r.owner != 255 && std::find(cached->begin(), cached->end(), r.owner) == cached->end())
+        cached->push_back(r.owner);
+  }
+  return *cached;
+}
+
+std::optional<int> GalaxyEditor::PlayerColourIndex(std::uint8_t playerNumber) const {
+  for (const auto& s : slots_)
+    if (s.id == playerNumber) return int(s.colour % 32);
+  return std::nullopt;
+}
+
+bool GalaxyEditor::Commit(const SystemBoxes& typed) {
+  CommitBoxes(typed);
+  return galaxy_.WriteSystems(sink_);
+}
+
+bool GalaxyEditor::ImageChanged() const { return image_.Data() != before_; }
+
+}  // namespace q3

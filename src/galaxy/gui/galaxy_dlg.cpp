@@ -1,0 +1,419 @@
+#include "galaxy/gui/galaxy_dlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/gui/progress_wnd.h"
+#include "galaxy/gui/galaxy_map.h"
+#include "galaxy/gui/star_lanes_dlg.h"
+
+namespace q3 {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(name);
+  list->setHeaderLabels(columns);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  return list;
+}
+
+int RowValue(const QTreeWidgetItem* row) { return row ? row->data(0, Qt::UserRole).toInt() : -1; }
+
+}  // namespace
+
+CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string exportPath, PlanetEditor planetEditor,
+                       QWidget* parent)
+    : QDialog(parent),
+      editor_(editor),
+      profile_(profile),
+      exportPath_(std::move(exportPath)),
+      planetEditor_(std::move(planetEditor)) {
+  setWindowTitle("Galaxy");
+  setObjectName("galaxyDlg");
+  auto* layout = new QHBoxLayout(this);
+  BuildMenu();
+  layout->setMenuBar(menu_);
+
+  // Left: player, filter and the System list.
+  auto* left = new QVBoxLayout;
+  players_ = new QComboBox(this);
+  players_->setObjectName("player");
+  left->addWidget(new QLabel("Player", this));
+  left->addWidget(players_);
+  filter_ = new QLineEdit(this);
+  filter_->setObjectName("filter");
+  filter_->setPlaceholderText("Filter systems");
+  filter_->setClearButtonEnabled(true);
+  left->addWidget(filter_);
+  systems_ = MakeList(this, "systems", {"System", "Explored"});
+  systems_->setMinimumWidth(200);
+  left->addWidget(systems_, 1);
+  layout->addLayout(left);
+
+  // Middle: the current system.
+  auto* middle = new QVBoxLayout;
+  auto* form = new QFormLayout;
+  auto box = [this](const char* name) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    return edit;
+  };
+  name_ = box("systemName");
+  x_ = box("x");
+  y_ = box("y");
+  z_ = box("z");
+  form->addRow("System Name", name_);
+  auto* coordinates = new QHBoxLayout;
+  for (auto [label, edit] : {std::pair{"X:", x_}, {"Y:", y_}, {"Z:", z_}}) {
+    coordinates->addWidget(new QLabel(label, this));
+    coordinates->addWidget(edit);
+  }
+  form->addRow("Coordinates", coordinates);
+  middle->addLayout(form);
+
+  auto group = [this](const char* title, QTreeWidget* list, const char* prefix) {
+    auto* g = new QGroupBox(title, this);
+    auto* v = new QVBoxLayout(g);
+    v->addWidget(list);
+    auto* row = new QHBoxLayout;
+    std::array<QPushButton*, 3> buttons{};
+    int i = 0;
+    for (const char* text : {"Edit", "Add", "Delete"}) {
+      buttons[std::size_t(i)] = new QPushButton(text, g);
+      buttons[std::size_t(i)]->setObjectName(QString(prefix) + text);
+      buttons[std::size_t(i)]->setAutoDefault(false);
+      row->addWidget(buttons[std::size_t(i++)]);
+    }
+    v->addLayout(row);
+    return std::pair{g, buttons};
+  };
+  planets_ = MakeList(this, "planets", {"Planet", "Owner"});
+  lanes_ = MakeList(this, "lanes", {"System", "Type"});
+  auto [planetGroup, planetButtons] = group("Planets", planets_, "planet");
+  auto [laneGroup, laneButtons] = group("Lanes", lanes_, "lane");
+  middle->addWidget(planetGroup, 1);
+  middle->addWidget(laneGroup, 1);
+  // The planets' Add and Delete are shown disabled; Add would export the coordinates.
+  planetButtons[1]->setEnabled(false);
+  planetButtons[2]->setEnabled(false);
+  connect(planetButtons[0], &QPushButton::clicked, this, &CGalaxyDlg::EditPlanet);
+  connect(planetButtons[1], &QPushButton::clicked, this, [this] { ExportCoordinates(editor_.Galaxy(), exportPath_); });
+  connect(laneButtons[0], &QPushButton::clicked, this, [this] { EditLane(false); });
+  connect(laneButtons[1], &QPushButton::clicked, this, [this] { EditLane(true); });
+  connect(laneButtons[2], &QPushButton::clicked, this, &CGalaxyDlg::DeleteLane);
+
+  auto* buttons = new QDialogButtonBox(this);
+  // Text-only buttons: the style's stock icons cost an image decode at every opening.
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CGalaxyDlg::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CGalaxyDlg::reject);
+  middle->addWidget(buttons);
+  layout->addLayout(middle, 2);
+
+  // Right: the map, with its "fit" button.
+  auto* right = new QVBoxLayout;
+  map_ = new GalaxyMapView(editor_, this);
+  right->addWidget(map_, 1);
+  auto* fit = new QPushButton("Fit", this);
+  fit->setObjectName("fit");
+  fit->setAutoDefault(false);
+  fit->setToolTip("Show the whole galaxy");
+  connect(fit, &QPushButton::clicked, map_, &GalaxyMapView::Fit);
+  right->addWidget(fit, 0, Qt::AlignRight);
+  layout->addLayout(right, 3);
+
+  // Open: the Player list with the initial player, the System list, the first row selected.
+  filling_ = true;
+  for (const auto& name : editor_.PlayerEntries()) players_->addItem(Q(name));
+  players_->setCurrentIndex(editor_.SelectedPlayer());
+  filling_ = false;
+  for (int s = 0; s < editor_.SystemCount(); ++s) order_.push_back(s);
+  FillSystemList();
+
+  connect(players_, &QComboBox::currentIndexChanged, this, [this](int entry) {
+    if (filling_) return;
+    editor_.SelectPlayer(entry);
+    RefreshExplored();
+  });
+  connect(filter_, &QLineEdit::textChanged, this, [this] { FillSystemList(); });
+  connect(systems_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+    if (!filling_) OnSystemRow(row);
+  });
+  connect(systems_, &QTreeWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleExploredAt(systems_->itemAt(at)); });
+  connect(systems_->header(), &QHeaderView::sectionClicked, this, [this] {
+    order_ = editor_.SortedSystems();
+    FillSystemList();
+  });
+  connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (filling_) return;
+    // RenamePreview: the row and the planet names follow the box; the system keeps its name
+    // until it is committed.
+    if (auto* row = RowOf(editor_.Current())) row->setText(0, text);
+    FillPlanets(text);
+  });
+  for (QLineEdit* edit : {x_, y_}) connect(edit, &QLineEdit::textChanged, this, &CGalaxyDlg::PreviewCoordinates);
+  connect(planets_, &QTreeWidget::itemDoubleClicked, this, &CGalaxyDlg::EditPlanet);
+  connect(lanes_, &QTreeWidget::itemDoubleClicked, this, [this] { EditLane(false); });
+  connect(lanes_, &QTreeWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleLaneTypeAt(lanes_->itemAt(at)); });
+  connect(map_, &GalaxyMapView::systemClicked, this, [this](int system) {
+    if (!RowOf(system)) filter_->clear();  // a filtered-out system comes back to be selected
+    SelectRowOf(system);
+  });
+  // Open ends by selecting the first row, which runs SelectSystem.
+  if (systems_->topLevelItemCount() > 0) systems_->setCurrentItem(systems_->topLevelItem(0));
+  resize(1180, 660);
+}
+
+void CGalaxyDlg::BuildMenu() {
+  menu_ = new QMenuBar(this);
+  QMenu* edit = menu_->addMenu("&Edit");
+  edit->addAction("Explore All Starlanes", this, [this] {
+    editor_.ExploreAllStarlanes();
+    map_->update();
+  });
+  edit->addAction("Explore All Systems", this, &CGalaxyDlg::ExploreAllSystems);
+  edit->addSeparator();
+  edit->addAction("Flatten Galaxy", this, [this] {
+    if (const auto boxes = editor_.FlattenGalaxy()) ShowBoxes(*boxes);
+    map_->SetPreview(-1, std::nullopt);
+    FillLanes();
+    map_->update();
+  });
+  edit->addSeparator();
+  edit->addAction("Remove Wormholes", this, [this] {
+    editor_.RemoveWormholes();
+    AfterLanesChanged();
+  });
+}
+
+QAction* CGalaxyDlg::MenuAction(const QString& text) const {
+  for (QAction* menu : menu_->actions())
+    for (QAction* action : menu->menu()->actions())
+      if (action->text() == text) return action;
+  return nullptr;
+}
+
+QTreeWidgetItem* CGalaxyDlg::RowOf(int system) const {
+  for (int i = 0; i < systems_->topLevelItemCount(); ++i)
+    if (RowValue(systems_->topLevelItem(i)) == system) return systems_->topLevelItem(i);
+  return nullptr;
+}
+
+void CGalaxyDlg::FillSystemList() {
+  filling_ = true;
+  systems_->clear();
+  const std::string filter = filter_->text().toStdString();
+  QList<QTreeWidgetItem*> rows;
+  for (int s : order_) {
+    const auto& system = editor_.System(s);
+    if (!NameMatchesFilter(system.name, filter)) continue;
+    // The current system's row shows what its name box holds (RenamePreview).
+    const QString name = s == editor_.Current() ? name_->text() : Q(system.name);
+    auto* row = new QTreeWidgetItem({name, Q(editor_.ExploredText(s))});
+    row->setData(0, Qt::UserRole, s);
+    rows.append(row);
+  }
+  systems_->addTopLevelItems(rows);
+  if (auto* row = RowOf(editor_.Current())) systems_->setCurrentItem(row);
+  filling_ = false;
+}
+
+void CGalaxyDlg::RefreshExplored() {
+  for (int i = 0; i < systems_->topLevelItemCount(); ++i) {
+    auto* row = systems_->topLevelItem(i);
+    row->setText(1, Q(editor_.ExploredText(RowValue(row))));
+  }
+  map_->update();
+}
+
+SystemBoxes CGalaxyDlg::TypedBoxes() const {
+  return {name_->text().toStdString(), x_->text().toStdString(), y_->text().toStdString(), z_->text().toStdString()};
+}
+
+void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
+  filling_ = true;
+  name_->setText(Q(boxes.name));
+  x_->setText(Q(boxes.x));
+  y_->setText(Q(boxes.y));
+  z_->setText(Q(boxes.z));
+  filling_ = false;
+}
+
+void CGalaxyDlg::OnSystemRow(QTreeWidgetItem* row) {
+  if (!row) return;
+  const int previous = editor_.Current();
+  const auto boxes = editor_.SelectSystem(RowValue(row), TypedBoxes());
+  if (!boxes) return;
+  // The committed system's row shows its committed name.
+  if (auto* old = RowOf(previous)) old->setText(0, Q(editor_.System(previous).name));
+  ShowBoxes(*boxes);
+  map_->SetPreview(-1, std::nullopt);
+  map_->SetSelected(editor_.Current());
+  FillLanes();
+  FillPlanets(name_->text());
+}
+
+void CGalaxyDlg::SelectRowOf(int system) {
+  if (auto* row = RowOf(system)) {
+    systems_->setCurrentItem(row);
+    systems_->scrollToItem(row);
+  }
+}
+
+void CGalaxyDlg::FillLanes() {
+  lanes_->clear();
+  for (const auto& lane : editor_.Lanes()) {
+    const QString other = lane.otherEnd >= 0 && lane.otherEnd < editor_.SystemCount()
+                              ? Q(editor_.System(lane.otherEnd).name)
+                              : QString::number(lane.otherEnd);
+    auto* row = new QTreeWidgetItem(lanes_, {other, Q(lane.type)});
+    row->setData(0, Qt::UserRole, lane.otherEnd);
+  }
+}
+
+void CGalaxyDlg::FillPlanets(const QString& name) {
+  planets_->clear();
+  int j = 0;
+  for (const auto& planet : editor_.Planets(name.toStdString())) {
+    auto* row = new QTreeWidgetItem(planets_, {Q(planet.planet), Q(planet.owner)});
+    row->setData(0, Qt::UserRole, j++);
+  }
+}
+
+void CGalaxyDlg::PreviewCoordinates() {
+  if (filling_ || editor_.Current() < 0) return;
+  const auto& s = editor_.System(editor_.Current());
+  map_->SetPreview(editor_.Current(),
+                   QPointF(NumberFromBox(x_->text().toStdString(), s.x), NumberFromBox(y_->text().toStdString(), s.y)));
+}
+
+void CGalaxyDlg::AfterLanesChanged() {
+  FillLanes();
+  map_->update();
+}
+
+void CGalaxyDlg::ToggleExploredAt(QTreeWidgetItem* row) {
+  if (!row) return;
+  const int system = RowValue(row);
+  const int previous = editor_.Current();
+  const bool flipped = editor_.ToggleExplored(system, TypedBoxes());
+  if (auto* old = RowOf(previous)) old->setText(0, Q(editor_.System(previous).name));
+  // ToggleExplored selects the row first, as a left click would.
+  filling_ = true;
+  systems_->setCurrentItem(row);
+  filling_ = false;
+  ShowBoxes(BoxesOf(editor_.System(system)));
+  if (flipped) row->setText(1, Q(editor_.ExploredText(system)));
+  map_->SetPreview(-1, std::nullopt);
+  map_->SetSelected(system);
+  FillLanes();
+  FillPlanets(name_->text());
+}
+
+void CGalaxyDlg::ToggleLaneTypeAt(QTreeWidgetItem* row) {
+  if (!row) return;
+  if (const auto text = editor_.ToggleLaneType(RowValue(row))) {
+    row->setText(1, Q(*text));
+    map_->update();
+  }
+}
+
+void CGalaxyDlg::EditLane(bool add) {
+  if (editor_.Current() < 0) return;
+  int oldEnd = -1;
+  if (!add) {
+    if (!lanes_->currentItem()) return;
+    oldEnd = RowValue(lanes_->currentItem());
+  }
+  CStarLanesDlg dialog(editor_, oldEnd, this);
+  if (dialog.exec() == QDialog::Accepted) AfterLanesChanged();
+}
+
+void CGalaxyDlg::DeleteLane() {
+  auto* row = lanes_->currentItem();
+  if (!row || !editor_.DeleteLane(RowValue(row))) return;
+  delete row;
+  map_->update();
+}
+
+void CGalaxyDlg::EditPlanet() {
+  auto* row = planets_->currentItem();
+  if (!row || !planetEditor_) return;
+  const int planet = RowValue(row);
+  if (const auto name = planetEditor_(editor_, planet)) {
+    editor_.PlanetEdited(planet, *name);
+    FillPlanets(name_->text());
+    if (planet < planets_->topLevelItemCount()) planets_->setCurrentItem(planets_->topLevelItem(planet));
+    map_->update();
+  }
+}
+
+void CGalaxyDlg::EditFirstPlanet() {
+  for (int s = 0; s < editor_.SystemCount(); ++s) {
+    if (editor_.System(s).planets.empty()) continue;
+    SelectRowOf(s);
+    planets_->setCurrentItem(planets_->topLevelItem(0));
+    EditPlanet();
+    return;
+  }
+}
+
+void CGalaxyDlg::ExploreAllSystems() {
+  {
+    CProgressWnd progress(this, profile_);
+    editor_.ExploreAllSystems(progress);
+  }
+  RefreshExplored();
+  FillPlanets(name_->text());
+}
+
+void CGalaxyDlg::accept() {
+  if (!editor_.Commit(TypedBoxes())) return;
+  QDialog::accept();
+}
+
+void CGalaxyDlg::ApplyColumnWidths() {
+  // The widths follow the lists' on-screen widths, as the dialog's layout gives them.
+  const int ws = systems_->viewport()->width();
+  systems_->setColumnWidth(0, 5 * ws / 9 - 2);
+  systems_->setColumnWidth(1, ws / 3);
+  const int wl = lanes_->viewport()->width();
+  lanes_->setColumnWidth(0, 5 * wl / 9 - 2);
+  lanes_->setColumnWidth(1, 4 * wl / 9 - 1);
+  const int wp = planets_->viewport()->width();
+  planets_->setColumnWidth(0, wp / 2 - 2);
+  planets_->setColumnWidth(1, wp / 2 - 2);
+}
+
+void CGalaxyDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ApplyColumnWidths();
+}
+
+void CGalaxyDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ApplyColumnWidths();
+}
+
+}  // namespace q3

@@ -1,0 +1,407 @@
+#include "galaxy/gui/galaxy_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/config.h"
+#include "app/gui/main_dlg.h"
+#include "app/gui/progress_wnd.h"
+#include "galaxy/gui/galaxy_map.h"
+#include "galaxy/gui/planet_editor_dlg.h"
+#include "galaxy/gui/star_lanes_dlg.h"
+#include "gui/stand_ins.h"
+#include "save/planets.h"
+#include "support/demo.h"
+#include "support/demo_game_data.h"
+#include "support/galaxy_builder.h"
+#include "support/save_builder.h"
+#include "support/temp_dir.h"
+
+namespace q3 {
+namespace {
+
+std::vector<PlayerSlot> Slots() {
+  std::vector<PlayerSlot> slots(3);
+  slots[0].name = "New Zeraths";
+  slots[1].name = "Alice";
+  slots[1].id = 1;
+  slots[2].name = "Guardian";
+  slots[2].id = 0x20;
+  return slots;
+}
+
+test::SystemSpec Star(const char* name, double x, double y, std::uint8_t kind = 'S') {
+  test::SystemSpec s;
+  s.name = name;
+  s.kind = kind;
+  s.x = x;
+  s.y = y;
+  return s;
+}
+
+// Four systems in a square, a fifth kind 'N'; lanes 0-1 and a wormhole 2-0; planets in 0 and 2.
+test::GalaxySpec Square() {
+  test::GalaxySpec g;
+  g.systems = {Star("Sol", 0, 0), Star("Vega", 10, 0), Star("Rigel", 10, 10), Star("Deneb", 0, 10),
+               Star("Murk", 5, 5, 'N')};
+  g.systems[0].explored[1] = 2;
+  g.systems[3].explored[0] = 2;
+  test::PlanetSpec planet;
+  planet.knowledge.assign(32, test::KnowledgeSpec{0, {}});
+  g.systems[0].planets = {planet, planet};
+  g.systems[2].planets = {planet};
+  g.systems[1].lanes = {test::LaneSpec{'L', 0, 1}};
+  g.systems[2].lanes = {test::LaneSpec{'H', 2, 0}};
+  return g;
+}
+
+class GalaxyDlgTest : public ::testing::Test {
+ protected:
+  explicit GalaxyDlgTest(const test::GalaxySpec& plan = Square())
+      : image(test::SaveWithGalaxy(plan)), before(image.Data()), editor(image, slots, 2, sink) {
+    EXPECT_TRUE(editor.Open(progress));
+    dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
+  }
+  QTreeWidget* Systems() { return dlg->SystemList(); }
+  QStringList Column(QTreeWidget* list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(column);
+    return texts;
+  }
+  std::vector<SystemRecord> Reread() {
+    GalaxyState g(image);
+    EXPECT_TRUE(g.Read(sink, progress));
+    return g.systems;
+  }
+
+  std::vector<PlayerSlot> slots = Slots();
+  SaveImage image;
+  Bytes before;
+  RecordingSink sink;
+  NullProgress progress;
+  MemoryProfile profile;
+  test::TempDir dir;
+  GalaxyEditor editor;
+  std::unique_ptr<CGalaxyDlg> dlg;
+};
+
+TEST_F(GalaxyDlgTest, OpensOnTheFirstSystemWithItsLanesAndPlanets) {
+  EXPECT_EQ(dlg->Players()->count(), 2);  // the first N slots
+  EXPECT_EQ(dlg->Players()->currentText(), "Alice");
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Sol", "Vega", "Rigel", "Deneb", "Murk"}));
+  EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+  EXPECT_EQ(dlg->findChild<QLineEdit*>("x")->text(), "0.0000");
+  EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega", "Rigel"}));
+  EXPECT_EQ(Column(dlg->LaneList(), 1), (QStringList{"Starlane", "Wormhole"}));
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
+  EXPECT_FALSE(dlg->findChild<QPushButton*>("planetAdd")->isEnabled());
+}
+
+TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
+  QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg->NameBox(), "Helios");
+  // RenamePreview: the row and the planet names follow, the image does not.
+  EXPECT_EQ(Systems()->topLevelItem(0)->text(0), "Helios");
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Helios I", "Helios II"}));
+  EXPECT_EQ(image.Data(), before);
+
+  dlg->reject();
+  EXPECT_EQ(image.Data(), before);
+  EXPECT_FALSE(editor.ImageChanged());
+
+  dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
+  dlg->NameBox()->setText("Helios");
+  dlg->findChild<QLineEdit*>("y")->setText("-2.5");
+  dlg->accept();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  const auto systems = Reread();
+  EXPECT_EQ(systems[0].name, "Helios");
+  EXPECT_EQ(systems[0].y, -2.5);
+  EXPECT_EQ(systems[1].name, "Vega");
+}
+
+TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "", "", ""}));
+  dlg->Players()->setCurrentIndex(0);
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"", "", "", "x", ""}));
+  dlg->Players()->setCurrentIndex(1);
+
+  dlg->ToggleExploredAt(Systems()->topLevelItem(2));  // Rigel, for player number 1
+  EXPECT_EQ(Systems()->currentItem(), Systems()->topLevelItem(2));
+  EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
+  EXPECT_NE(image.Data(), before);                    // the planet's knowledge entry is written at once
+  dlg->ToggleExploredAt(Systems()->topLevelItem(4));  // kind 'N': selected, not toggled
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
+  EXPECT_EQ(dlg->NameBox()->text(), "Murk");
+  dlg->reject();
+  EXPECT_TRUE(editor.ImageChanged());
+  EXPECT_EQ(Reread()[2].explored[1], 255);  // system bytes only on OK
+}
+
+TEST_F(GalaxyDlgTest, ExploreAllStopsAtTheProgressWindowsCancel) {
+  // Cancel as soon as the progress window first lets events run, after the first system.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<CProgressWnd*>(w)) progress->Cancel();
+  });
+  dlg->MenuAction("Explore All Systems")->trigger();
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "", "", ""}));  // Sol was explored already
+  dlg->Players()->setCurrentIndex(0);
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"", "", "", "x", ""}));
+
+  dlg->MenuAction("Explore All Systems")->trigger();  // uncancelled, every 'S' system
+  EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "x", "x", "x", ""}));
+  EXPECT_TRUE(dlg->isEnabled());
+}
+
+TEST_F(GalaxyDlgTest, DuplicateLaneIsRefusedAndTheDialogStaysOpen) {
+  CStarLanesDlg lanes(editor, -1, dlg.get());
+  EXPECT_EQ(Column(lanes.Systems(), 0), (QStringList{"Vega", "Rigel", "Deneb", "Murk"}));
+  EXPECT_EQ(Column(lanes.Systems(), 1), (QStringList{"Starlane", "Wormhole", "", ""}));
+  lanes.SelectTarget(1);
+  lanes.accept();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Error: Duplicate starlane detected"});
+  EXPECT_NE(lanes.result(), QDialog::Accepted);
+  lanes.SelectTarget(3);
+  lanes.accept();
+  EXPECT_EQ(lanes.result(), QDialog::Accepted);
+  EXPECT_EQ(editor.System(3).lanes.size(), 1u);  // kept by the higher-numbered end
+}
+
+TEST_F(GalaxyDlgTest, LaneEditsAndTheMenuReachTheLanesList) {
+  dlg->ToggleLaneTypeAt(dlg->LaneList()->topLevelItem(0));
+  EXPECT_EQ(Column(dlg->LaneList(), 1), (QStringList{"Wormhole", "Wormhole"}));
+  dlg->MenuAction("Remove Wormholes")->trigger();
+  EXPECT_TRUE(Column(dlg->LaneList(), 0).isEmpty());
+  dlg->ToggleLaneTypeAt(nullptr);  // right-click beside the rows
+  dlg->DeleteLane();               // nothing selected
+  EXPECT_EQ(image.Data(), before);
+}
+
+TEST_F(GalaxyDlgTest, MapAndListSelectEachOther) {
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  GalaxyMapView* map = dlg->Map();
+  map->Fit();
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->ScreenPos(2).toPoint());
+  EXPECT_EQ(Systems()->currentItem()->text(0), "Rigel");
+  EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
+
+  // A system filtered out of the list comes back when picked on the map.
+  QTest::keyClicks(dlg->FilterBox(), "eg");
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Vega"}));
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->ScreenPos(3).toPoint());
+  EXPECT_EQ(dlg->FilterBox()->text(), "");
+  EXPECT_EQ(Systems()->currentItem()->text(0), "Deneb");
+  EXPECT_EQ(map->SystemAt(QPointF(-100, -100)), -1);
+
+  // Dragging pans without selecting anything.
+  const QPointF before = map->ScreenPos(0);
+  QTest::mousePress(map, Qt::LeftButton, {}, QPoint(10, 10));
+  QMouseEvent move(QEvent::MouseMove, QPointF(60, 40), map->mapToGlobal(QPointF(60, 40)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(map, &move);
+  QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(60, 40));
+  EXPECT_EQ(map->ScreenPos(0), before + QPointF(50, 30));
+  EXPECT_EQ(Systems()->currentItem()->text(0), "Deneb");
+  dlg->reject();
+}
+
+TEST_F(GalaxyDlgTest, SortAndFlatten) {
+  dlg->findChild<QLineEdit*>("z")->setText("7");  // typed, then dropped by Flatten
+  Q_EMIT Systems()->header()->sectionClicked(1);
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
+  dlg->MenuAction("Flatten Galaxy")->trigger();
+  EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
+}
+
+// The main window's Galaxy command on a galaxy that does not read: the message, no dialog,
+// the savegame stays loaded and unchanged.
+TEST(GalaxyCommand, DamagedGalaxyOpensNothing) {
+  test::TempDir dir;
+  Bytes bytes = test::SaveWithGalaxy(Square());
+  bytes.resize(bytes.size() - 120);
+  const std::string path = dir.File("broken.GAM");
+  test::WriteFile(path, bytes);
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  Configuration config;
+  CMainDlg main(MainServices{&sink, &dialogs, &profile, &config});
+  ASSERT_TRUE(main.OpenFile(path));
+  sink.messages.clear();
+  main.OnGalaxy();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Corrupt save file"});
+  ASSERT_NE(main.CurrentDocument(), nullptr);
+  EXPECT_EQ(main.CurrentDocument()->image.Data(), bytes);
+  EXPECT_FALSE(main.CurrentDocument()->edited);
+}
+
+TEST(GalaxyCommand, PlanetEditsCountAsChangesEvenAfterCancel) {
+  test::TempDir dir;
+  const std::string path = dir.File("Demo.GAM");
+  test::WriteFile(path, test::DemoSave());
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  Configuration config;
+  CMainDlg main(MainServices{&sink, &dialogs, &profile, &config});
+  ASSERT_TRUE(main.OpenFile(path));
+  // Acts once the galaxy dialog runs (the progress window of the read comes first).
+  auto closeWith = [](const std::function<void(CGalaxyDlg&)>& act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+      auto* galaxy = qobject_cast<CGalaxyDlg*>(QApplication::activeModalWidget());
+      if (!galaxy) return;
+      timer->stop();
+      timer->deleteLater();
+      act(*galaxy);
+    });
+    timer->start();
+  };
+  closeWith([](CGalaxyDlg& g) { g.reject(); });
+  main.OnGalaxy();
+  EXPECT_FALSE(main.CurrentDocument()->edited);
+  closeWith([](CGalaxyDlg& g) { g.accept(); });  // OK without edits keeps every byte
+  main.OnGalaxy();
+  EXPECT_FALSE(main.CurrentDocument()->edited);
+  closeWith([](CGalaxyDlg& g) {
+    g.ToggleExploredAt(g.RowOf(1));
+    g.reject();
+  });
+  main.OnGalaxy();
+  EXPECT_TRUE(main.CurrentDocument()->edited);
+}
+
+}  // namespace
+}  // namespace q3
+
+namespace q3 {
+namespace {
+
+// The planet editor on the demo game data: OK writes the planet, the region dialog caps the
+// ecosystem and writes its region at once.
+class PlanetEditorDlgTest : public ::testing::Test {
+ protected:
+  PlanetEditorDlgTest() : image(test::SaveWithGalaxy(Plan())), galaxy(image) {
+    test::WriteDemoGameData(dir.File("game"));
+    config.installFolder = dir.File("game");
+    SetDefaultSlots(config);
+    habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    EXPECT_TRUE(galaxy.Read(sink, progress));
+    context.slots = Slots();
+    context.playerCount = 2;
+    context.races = {{0, 1, "Humans"}, {1, 2, "Saurians"}};
+    context.speciesNames = {"Human", "Saurian"};
+  }
+  static test::GalaxySpec Plan() {
+    test::GalaxySpec g;
+    g.systems.resize(1);
+    test::PlanetSpec p;
+    p.regions.assign(2, test::RegionSpec{});
+    p.regions[1].ecosystem = 2;
+    g.systems[0].planets = {p};
+    return g;
+  }
+  PlanetRecord Planet() { return *galaxy.ReadPlanet(galaxy.systems[0].planets[0].offset, sink); }
+  PlanetEditor Editor() {
+    return PlanetEditor(galaxy, Planet(), habitability, 0,
+                        *LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot), config.Slot(kUIElemSlot), sink), sink);
+  }
+
+  test::TempDir dir;
+  Configuration config;
+  SaveImage image;
+  GalaxyState galaxy;
+  RecordingSink sink;
+  NullProgress progress;
+  HabitabilityTable habitability;
+  RegionContext context;
+};
+
+TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
+  auto editor = Editor();
+  ASSERT_TRUE(editor.Open());
+  CPlanetEditorDlg dlg(editor, context, sink);
+  const QString rating = dlg.Box("rating")->text();
+  EXPECT_FALSE(rating.isEmpty());
+  QTest::keyClick(dlg.Box("temperature"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg.Box("temperature"), "60");
+  EXPECT_EQ(dlg.Box("terraformedTemperature")->text(), "60.0000");
+  dlg.Box("terraformedAtmosphere")->setText("50");
+  EXPECT_EQ(dlg.Box("rating")->text(), "Ideal");  // species 0 at its ideal values
+  dlg.Box("planetName")->setText("Newhome");
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  const auto planet = Planet();
+  EXPECT_EQ(planet.name, "Newhome");
+  EXPECT_EQ(planet.naturalTemperature, 60);
+  EXPECT_EQ(planet.temperature, 60.0);
+  EXPECT_EQ(planet.atmosphere, 50.0);
+}
+
+TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
+  auto editor = Editor();
+  ASSERT_TRUE(editor.Open());
+  CPlanetEditorDlg dlg(editor, context, sink);
+  dlg.runRegion = [](CRegionDlg& region) -> std::optional<RegionChoice> {
+    EXPECT_EQ(region.Owner()->currentIndex(), -1);  // unowned
+    EXPECT_TRUE(region.Terrain()->isEnabled());
+    region.BaseEcosystem()->setCurrentIndex(4);  // base ecosystem 2, ecosystem already 2
+    region.Owner()->setCurrentIndex(1);
+    region.Race()->setCurrentIndex(1);
+    return region.Choice();
+  };
+  dlg.Regions()->setCurrentItem(dlg.Regions()->topLevelItem(1));
+  dlg.EditRegion();
+  auto region = Planet().regions[1];  // written at once, before the planet's Ok
+  EXPECT_EQ(region.baseEcosystem, 2);
+  EXPECT_EQ(region.ecosystem, 2);
+  EXPECT_EQ(region.owner, 1);
+  EXPECT_EQ(region.species, 1);
+  EXPECT_EQ(region.raceCode, 2);
+
+  dlg.runRegion = [](CRegionDlg& region) -> std::optional<RegionChoice> {
+    EXPECT_FALSE(region.Terrain()->isEnabled());  // group mode
+    EXPECT_EQ(region.Race()->currentText(), "Saurians - Default");
+    region.Population()->setText("9");
+    return region.Choice();
+  };
+  dlg.GlobalEdit();
+  EXPECT_EQ(Planet().regions[0].population, 0.0f);  // Global Edit waits for Ok
+  dlg.accept();
+  for (const auto& r : Planet().regions) {
+    EXPECT_EQ(r.population, 9.0f);
+    EXPECT_EQ(r.owner, 1);
+  }
+}
+
+TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
+  CPlanetHabitabilityDlg dlg({"Unrated", "Ideal", "Good"}, {"Human", "Saurian"}, sink);
+  EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
+  EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on
+  dlg.Ratings()->setCurrentRow(0);
+  dlg.accept();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Please select an option in both columns"});
+  dlg.Species()->setCurrentRow(1);
+  dlg.accept();
+  ASSERT_TRUE(dlg.Choice());
+  EXPECT_EQ(dlg.Choice()->species, 1);
+  EXPECT_EQ(dlg.Choice()->rating, 0);
+}
+
+}  // namespace
+}  // namespace q3
