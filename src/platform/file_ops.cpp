@@ -331,8 +331,10 @@ FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::ui
   const fs::path backup = target.string() + ".bak";
   RemoveLeftovers(target.parent_path(), {target, backup});
 
+  // The old contents are needed for the backup and to undo a failed in-place write.
   std::vector<std::uint8_t> old;
-  if (e.exists && !ReadAllFrom(target, old)) {
+  const bool needOld = e.exists && (keepBackup || e.links > 1);
+  if (needOld && !ReadAllFrom(target, old)) {
     result.reason = ErrorText(errno);
     return result;
   }
@@ -350,7 +352,13 @@ FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::ui
     bool couldNotCreate = false;
     result.reason = ReplaceThroughTemp(target, bytes, e, couldNotCreate);
     // A folder that takes no new files still lets a writable file in it be rewritten.
-    if (couldNotCreate && e.exists) result.reason = WriteInPlace(target, bytes, old);
+    if (couldNotCreate && e.exists) {
+      if (!needOld && !ReadAllFrom(target, old)) {
+        result.reason = ErrorText(errno);
+        return result;
+      }
+      result.reason = WriteInPlace(target, bytes, old);
+    }
   }
   result.written = result.reason.empty();
   return result;
