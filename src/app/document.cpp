@@ -53,8 +53,7 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
       throw;
     }
     oddData.Finish();
-    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink,
-                     progress);
+    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink, progress);
   } catch (const CorruptSave&) {
     progress.Hide();
     result.error = kCorruptSaveFile;

@@ -450,7 +450,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("-o,--output", o->output, "File to write, - for standard output (default: export.log in the working folder)");
+    cmd->add_option("-o,--output", o->output,
+                    "File to write, - for standard output (default: export.log in the working folder)");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;

@@ -43,7 +43,9 @@ bool SeekStart(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
 long WriteFd(int fd, const std::uint8_t* p, std::size_t n) {
   return _write(fd, p, unsigned(std::min<std::size_t>(n, 1u << 30)));
 }
-long ReadFd(int fd, std::uint8_t* p, std::size_t n) { return _read(fd, p, unsigned(std::min<std::size_t>(n, 1u << 30))); }
+long ReadFd(int fd, std::uint8_t* p, std::size_t n) {
+  return _read(fd, p, unsigned(std::min<std::size_t>(n, 1u << 30)));
+}
 // Windows keeps an open file from being removed, which is all the leftover cleanup needs.
 bool TryLockFd(int) { return true; }
 bool Writable(const fs::path& p) { return _waccess(p.c_str(), 2) == 0; }
@@ -271,8 +273,7 @@ std::string ReplaceThroughTemp(const fs::path& stand_in_for, std::span<const std
 
 // Writes bytes over the file itself; on failure tries to put the old contents back. Empty on
 // success, else the reason.
-std::string WriteInPlace(const fs::path& path, std::span<const std::uint8_t> bytes,
-                         std::span<const std::uint8_t> old) {
+std::string WriteInPlace(const fs::path& path, std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> old) {
   Fd fd(OpenFd(path, kWriteOnly, 0));
   if (!fd.Valid()) return ErrorText(errno);
 #if !defined(_WIN32) && defined(__linux__)
@@ -391,7 +392,8 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path) {
     int locked;
     while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    struct stat held {}, now {};
+    struct stat held {
+    }, now{};
     // The holder before us may have replaced the file: then the lock is on the old one.
     if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(target.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
         held.st_ino == now.st_ino)

@@ -52,7 +52,7 @@ class FileLock {
 // What tells whether a file changed since it was last read or written.
 struct FileStamp {
   std::uintmax_t size = 0;
-  std::int64_t modified = 0;  // last write time, in the file system's clock ticks
+  std::int64_t modified = 0;   // last write time, in the file system's clock ticks
   std::uint64_t identity = 0;  // the file's serial number where the system has one
   bool operator==(const FileStamp&) const = default;
 };

@@ -230,8 +230,8 @@ TEST(Save, TellsWhenTheBackupCannotBeKeptAndSavesAnyway) {
   doc->settings.turnLength = 13;
   sink.messages.clear();
   EXPECT_TRUE(SaveDocument(*doc, path, sink, /*keepBackup=*/true));
-  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Unable to keep a backup copy of the file (.bak)",
-                                                     "File saved successfully"}));
+  EXPECT_EQ(sink.messages,
+            (std::vector<std::string>{"Unable to keep a backup copy of the file (.bak)", "File saved successfully"}));
   auto again = OpenDocument(path, sink, progress);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->settings.turnLength, 13u);

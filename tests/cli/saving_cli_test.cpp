@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "platform/file_ops.h"
+#include "q3save_runner.h"
 #include "support/demo.h"
 #include "support/save_builder.h"
-#include "q3save_runner.h"
 
 namespace q3 {
 namespace {
@@ -119,7 +119,7 @@ TEST(SavingCli, InPlaceEditWaitsForTheOneBeforeItAndEditsItsResult) {
   const auto game = dir.File("G.GAM");
   test::WriteFile(game, test::DemoSave());
   test::RunQ3Save(dir, "set G.GAM --turn-length 3 -o first.GAM");  // what the first edit makes
-  auto held = FileLock::Acquire(game);  // the first edit is running
+  auto held = FileLock::Acquire(game);                             // the first edit is running
   ASSERT_TRUE(held);
   std::atomic<bool> done = false;
   test::CliRun second;

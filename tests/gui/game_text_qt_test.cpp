@@ -21,7 +21,7 @@ TEST(GameTextQt, EveryCharacterSurvivesTheWidgets) {
 TEST(GameTextQt, NameBoxSaysWhichCharacterItCannotStore) {
   QLineEdit box;
   WatchNameBox(box, 4);
-  box.insert(QStringLiteral("Jörg and more"));  // as typed or pasted
+  box.insert(QStringLiteral("Jörg and more"));    // as typed or pasted
   EXPECT_EQ(box.text(), QStringLiteral("Jörg"));  // the limit counts characters
   EXPECT_TRUE(box.toolTip().isEmpty());
   EXPECT_EQ(GameTextFromQString(box.text()).text, "J\xF6rg");

@@ -23,9 +23,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-void Put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The names in a folder, so a test sees that no temporary file stayed behind.
 std::vector<std::string> Names(const fs::path& folder) {
