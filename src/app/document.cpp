@@ -42,9 +42,18 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     const auto section = doc->image.FindSection(kPlayerTag);
     if (!section) throw CorruptSave();
     doc->players.sectionOffset = *section;
-    const std::size_t listEnd = ReadPlayers(view, *section, slots, sink, progress);
-    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink,
-                     progress);
+    // One damaged byte can make the record walk complain hundreds of times: a few messages
+    // tell the user, the rest are counted.
+    LimitedSink oddData(sink, kOddDataMessagesShown);
+    std::size_t listEnd = 0;
+    try {
+      listEnd = ReadPlayers(view, *section, slots, oddData, progress);
+    } catch (const CorruptSave&) {
+      oddData.Finish();
+      throw;
+    }
+    oddData.Finish();
+    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink, progress);
   } catch (const CorruptSave&) {
     progress.Hide();
     result.error = kCorruptSaveFile;
@@ -58,15 +67,20 @@ std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sin
                                        const OpenOptions& options) {
   auto loaded = LoadImage(path);
   if (!loaded.Ok()) {
-    sink.Report(loaded.error);
+    if (loaded.reason.empty())
+      sink.Report(loaded.error);
+    else
+      sink.ReportFailure(loaded.error, loaded.reason);
     return nullptr;
   }
+  const auto stamp = StampOf(path);
   auto parsed = ParseDocument(std::move(loaded.bytes), sink, progress, options);
   if (!parsed.document) {
     sink.Report(parsed.error);
     return nullptr;
   }
   parsed.document->path = path;
+  parsed.document->diskStamp = stamp;
   return std::move(parsed.document);
 }
 
@@ -109,14 +123,19 @@ bool SaveDocument(Document& doc, const std::string& path, MessageSink& sink, boo
     sink.Report(kCorruptSaveFile);
     return false;
   }
-  if (!StoreImage(path, doc.image.Data(), keepBackup)) {
-    sink.Report(kUnableToWriteFile);
+  const auto stored = StoreImage(path, doc.image.Data(), keepBackup);
+  if (!stored) {
+    sink.ReportFailure(kUnableToWriteFile, stored.reason);
     return false;
   }
+  if (!stored.backupProblem.empty()) sink.ReportFailure(kBackupNotKept, stored.backupProblem);
   doc.path = path;
+  doc.diskStamp = StampOf(path);
   doc.edited = false;
   sink.Report(kFileSaved);
   return true;
 }
+
+bool ChangedOnDisk(const Document& doc) { return doc.diskStamp && StampOf(doc.path) != doc.diskStamp; }
 
 }  // namespace q3

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "galaxy/habitability.h"
+#include "platform/file_ops.h"
 #include "platform/messages.h"
 #include "save/header.h"
 #include "save/image.h"
@@ -20,6 +21,9 @@ namespace q3 {
 
 inline constexpr std::string_view kNoFileLoaded = "Error: No file loaded";
 inline constexpr std::string_view kFileSaved = "File saved successfully";
+inline constexpr std::string_view kBackupNotKept = "Unable to keep a backup copy of the file (.bak)";
+// How many messages about odd data one Open shows before it only counts them.
+inline constexpr int kOddDataMessagesShown = 5;
 
 // The player slots and the player section tag, shifted with the image.
 struct PlayerTable : OffsetHolder {
@@ -54,6 +58,8 @@ class Document {
   // What the last committed edit did, in the words of the Undo menu ("Rename Player"); the
   // editor that commits sets it, the main window takes it for the step and clears it.
   std::string editName;
+  // The file as it was when last read or written here, to notice when someone else changed it.
+  std::optional<FileStamp> diskStamp;
 
   // N: the index of the last slot (the Guardian); slots 0..N exist.
   int PlayerCount() const { return int(players.slots.size()) - 1; }
@@ -86,5 +92,8 @@ bool SaveDocument(Document& doc, const std::string& path, MessageSink& sink, boo
 // The same image work without writing a file (Save before StoreImage); false when the image
 // no longer holds the sections it rewrites ("Corrupt save file").
 bool RewriteForSave(Document& doc);
+
+// Whether the file at the document's path changed (or went) since it was opened or saved here.
+bool ChangedOnDisk(const Document& doc);
 
 }  // namespace q3

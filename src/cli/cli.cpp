@@ -1,18 +1,81 @@
 #include "cli/cli.h"
 
+#include <cstdio>
+#include <filesystem>
+
+#include "gamedata/string_table.h"
+
 namespace q3::cli {
+
+namespace {
+
+// Messages about the reference data name their own file; every other message while a file is
+// worked on is about that file.
+bool NamesItsOwnFile(std::string_view text) { return text.starts_with(kUnableToLoad); }
+
+// The savegame named by the command's GAME argument, if any.
+std::string GameArgument(const WriteTarget& target) {
+  if (!target.command) return {};
+  try {
+    const auto* game = target.command->get_option("GAME");
+    return game->count() > 0 ? game->as<std::string>() : std::string();
+  } catch (const CLI::Error&) {
+    return {};
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+}  // namespace
+
+void StderrSink::Report(std::string_view text) {
+  if (subject.empty() || NamesItsOwnFile(text))
+    std::cerr << text << '\n';
+  else
+    std::cerr << "q3save: " << subject << ": " << text << '\n';
+}
+
+void StderrSink::ReportFailure(std::string_view text, std::string_view reason) {
+  if (reason.empty()) return Report(text);
+  Report(std::string(text) + " (" + std::string(reason) + ")");
+}
 
 void AddWriteOptions(CLI::App& command, WriteTarget& target) {
   auto* out = command.add_option("-o,--output", target.output, "Write the edited savegame to a new file");
   auto* in = command.add_flag("--in-place", target.inPlace, "Rewrite the savegame itself, keeping GAME.bak");
   out->excludes(in);
   in->excludes(out);
+  target.command = &command;
 }
 
-bool CheckWriteTarget(const WriteTarget& target, std::string_view command) {
-  if (!target.output.empty() || target.inPlace) return true;
-  std::cerr << "q3save " << command << ": nothing written; give -o OUT (a new file) or --in-place\n";
-  return false;
+bool CheckWriteTarget(WriteTarget& target, std::string_view command) {
+  if (target.output.empty() && !target.inPlace) {
+    std::cerr << "q3save " << command << ": nothing written; give -o OUT (a new file) or --in-place\n";
+    return false;
+  }
+  const std::string game = GameArgument(target);
+  if (!target.inPlace && !game.empty() && SameFile(target.output, game)) {
+    // Writing over the savegame itself is an in-place edit, with its backup and its lock.
+    target.inPlace = true;
+    target.output.clear();
+  }
+  // A savegame that cannot be opened is reported by Open, which follows.
+  if (target.inPlace && !game.empty()) target.lock = FileLock::Acquire(game);
+  return true;
+}
+
+std::optional<std::string> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
+                                    std::string_view option) {
+  auto converted = GameTextFromUtf8(utf8);
+  if (!converted.Ok()) {
+    std::cerr << "q3save " << command << ": " << option << ": " << converted.error << '\n';
+    return std::nullopt;
+  }
+  converted.text.resize(std::min(converted.text.size(), maxChars));
+  return std::move(converted.text);
 }
 
 const Configuration& Config(Context& ctx) {
@@ -25,13 +88,33 @@ const Configuration& Config(Context& ctx) {
 }
 
 std::unique_ptr<Document> Open(Context& ctx, const std::string& path) {
-  return OpenDocument(path, ctx.sink, ctx.progress, MakeOpenOptions(Config(ctx)));
+  const auto options = MakeOpenOptions(Config(ctx));
+  // From here on the command works on this savegame; its messages name it.
+  ctx.sink.subject = path;
+  return OpenDocument(path, ctx.sink, ctx.progress, options);
 }
 
 int Save(Context& ctx, Document& doc, const WriteTarget& target) {
-  const bool ok = target.inPlace ? SaveDocument(doc, doc.path, ctx.sink, true)
-                                 : SaveDocument(doc, target.output, ctx.sink, false);
-  return ok ? 0 : kExitFailure;
+  const std::string& path = target.inPlace ? doc.path : target.output;
+  ctx.sink.subject = path;
+  return SaveDocument(doc, path, ctx.sink, target.inPlace) ? 0 : kExitFailure;
+}
+
+int WriteExport(Context& ctx, const std::string& output, std::string_view bytes) {
+  if (output == "-") {
+    std::cout.write(bytes.data(), std::streamsize(bytes.size()));
+    std::cout.flush();
+    if (std::cout) return 0;
+    ctx.sink.subject = "standard output";
+    ctx.sink.Report(kUnableToWriteFile);
+    return kExitFailure;
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto written = WriteFileSafely(output, {data, bytes.size()}, false);
+  if (written) return 0;
+  ctx.sink.subject = output;
+  ctx.sink.ReportFailure(kUnableToWriteFile, written.reason);
+  return kExitFailure;
 }
 
 void OnRun(CLI::App& command, Context& ctx, std::function<int()> action) {
@@ -39,7 +122,8 @@ void OnRun(CLI::App& command, Context& ctx, std::function<int()> action) {
 }
 
 void PrintJson(const nlohmann::json& j) {
-  // Paths and game texts need not be valid UTF-8; a bad byte must not abort the output.
+  // Game texts are converted to UTF-8 before they get here; a path need not be UTF-8, and a
+  // bad byte must not abort the output.
   std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 

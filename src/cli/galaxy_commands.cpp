@@ -115,7 +115,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         const bool explored = s.Explored(*player) < kNotExplored;
         if (o->json) {
           list.push_back({{"number", i},
-                          {"name", s.name},
+                          {"name", Printable(s.name)},
                           {"kind", std::string(1, char(s.kind))},
                           {"x", s.x},
                           {"y", s.y},
@@ -125,7 +125,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
                           {"planets", s.planets.size()}});
           continue;
         }
-        std::cout << i << '\t' << s.name << '\t' << char(s.kind) << '\t' << Format("%.4f", s.x) << '\t'
+        std::cout << i << '\t' << Printable(s.name) << '\t' << char(s.kind) << '\t' << Format("%.4f", s.x) << '\t'
                   << Format("%.4f", s.y) << '\t' << Format("%.4f", s.z) << '\t' << (explored ? "x" : "-")
                   << "\tplanets " << s.planets.size() << "\tlanes";
         for (const auto& l : lanes) std::cout << ' ' << l["system"].get<int>() << ':' << l["type"].get<std::string>();
@@ -159,9 +159,9 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         nlohmann::json regions = nlohmann::json::array();
         for (const auto& r : p->regions) regions.push_back(RegionJson(r));
         list.push_back({{"number", j},
-                        {"row", rows[j].planet},
-                        {"owner", rows[j].owner},
-                        {"name", p->name},
+                        {"row", Printable(rows[j].planet)},
+                        {"owner", Printable(rows[j].owner)},
+                        {"name", Printable(p->name)},
                         {"planet_number", p->planetNumber},
                         {"gravity", p->gravity},
                         {"biodiversity", p->biodiversity},
@@ -276,7 +276,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "edit-system", "Rename or move a system", o->game, o->target);
     cmd->add_option("S", o->system, "System number")->required();
-    cmd->add_option("--name", o->name, "New name");
+    cmd->add_option("--name", o->name, "New name, UTF-8");
     cmd->add_option("--x", o->x, "X coordinate");
     cmd->add_option("--y", o->y, "Y coordinate");
     cmd->add_option("--z", o->z, "Z coordinate");
@@ -286,8 +286,10 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (!g) return kExitFailure;
       if (!CheckSystem(*g->galaxy, o->system, "edit-system")) return kExitUsage;
       auto& s = g->galaxy->systems[std::size_t(o->system)];
+      std::optional<std::string> name;
+      if (o->name && !(name = GameName(*o->name, std::string::npos, "edit-system", "--name"))) return kExitUsage;
       // The boxes as the dialog shows them ("%.4f"), with the given values typed over.
-      CommitSystemBoxes(s, o->name.value_or(s.name), o->x.value_or(Format("%.17g", s.x)),
+      CommitSystemBoxes(s, name.value_or(s.name), o->x.value_or(Format("%.17g", s.x)),
                         o->y.value_or(Format("%.17g", s.y)), o->z.value_or(Format("%.17g", s.z)));
       return Finish(ctx, *g, o->target);
     });
@@ -335,7 +337,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     auto* cmd = EditCommand(app, "edit-planet", "Change a planet as the planet editor does", o->game, o->target);
     cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
     cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
-    cmd->add_option("--name", o->name, "Planet name");
+    cmd->add_option("--name", o->name, "Planet name, UTF-8");
     cmd->add_option("--gravity", o->gravity, "Gravity index")->check(CLI::Range(0, 255));
     cmd->add_option("--biodiversity", o->biodiversity, "Biodiversity index")->check(CLI::Range(0, 255));
     cmd->add_option("--minerals", o->minerals, "Mineral richness index")->check(CLI::Range(0, 255));
@@ -355,7 +357,11 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (!planet) return kExitFailure;
       // Typed into the editor's boxes in the order the editor mirrors them.
       auto boxes = FillPlanetBoxes(*planet);
-      if (o->name) boxes.name = *o->name;
+      if (o->name) {
+        auto name = GameName(*o->name, std::string::npos, "edit-planet", "--name");
+        if (!name) return kExitUsage;
+        boxes.name = std::move(*name);
+      }
       if (o->gravity) boxes.gravity = std::uint8_t(*o->gravity);
       if (o->biodiversity) boxes.biodiversity = std::uint8_t(*o->biodiversity);
       if (o->minerals) boxes.mineralRichness = std::uint8_t(*o->minerals);
@@ -465,15 +471,12 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("-o,--output", o->output, "File to write (default: export.log in the working folder)");
+    cmd->add_option("-o,--output", o->output,
+                    "File to write, - for standard output (default: export.log in the working folder)");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
-      if (!ExportCoordinates(*g->galaxy, o->output)) {
-        std::cerr << "q3save export-coordinates: cannot write " << o->output << '\n';
-        return kExitFailure;
-      }
-      return 0;
+      return WriteExport(ctx, o->output, CoordinatesText(*g->galaxy));
     });
   }
   {

@@ -33,8 +33,8 @@ bool CheckDesign(const Document& doc, int slot, int design, std::string_view com
 nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
   const auto& p = doc.players.slots[i];
   return {{"slot", i},
-          {"name", p.name},
-          {"race_name", p.raceName},
+          {"name", Printable(p.name)},
+          {"race_name", Printable(p.raceName)},
           {"key", p.key},
           {"id", p.id},
           {"colour", p.colour},
@@ -51,7 +51,7 @@ nlohmann::json DesignJson(std::size_t index, const ShipDesign& d) {
   nlohmann::json totals;
   for (std::size_t t = 0; t < d.totals.size(); ++t) totals[kDesignTotalNames[t]] = d.totals[t];
   return {{"index", index},
-          {"name", d.name},
+          {"name", Printable(d.name)},
           {"hull", d.hullKey},
           {"hull_option", d.hullOptionKey},
           {"armor_class", d.armorClassKey},
@@ -70,8 +70,8 @@ nlohmann::json TechJson(std::size_t index, const TechRecord& t) {
           {"key", t.key},
           {"category", t.category},
           {"first_tag", t.firstTag},
-          {"display_name", t.displayName},
-          {"stored_name", t.storedName},
+          {"display_name", Printable(t.displayName)},
+          {"stored_name", Printable(t.storedName)},
           {"attributes", attributes}};
 }
 
@@ -191,12 +191,23 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("GAME", o->game, "Savegame")->required();
     cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
     cmd->add_option("--design", o->design, "Design index")->required()->type_name("I");
-    cmd->add_option("-o,--output", o->output, "The design file to write")->required()->type_name("FILE.SHP");
+    cmd->add_option("-o,--output", o->output, "The design file to write, - for standard output")
+        ->required()
+        ->type_name("FILE.SHP");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto doc = Open(ctx, o->game);
       if (!doc) return kExitFailure;
       if (!CheckDesign(*doc, o->player, o->design, "export-design")) return kExitUsage;
       const auto& location = doc->players.slots[std::size_t(o->player)].designs[std::size_t(o->design)];
+      if (o->output == "-") {
+        const auto bytes = DesignFileBytes(doc->image, location);
+        if (!bytes) {
+          ctx.sink.Report(kCorruptSaveFile);
+          return kExitFailure;
+        }
+        return WriteExport(ctx, o->output, {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+      }
+      ctx.sink.subject = o->output;
       return ExportDesign(doc->image, location, o->output, ctx.sink) ? 0 : kExitFailure;
     });
   }
@@ -213,7 +224,7 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("GAME", o->game, "Savegame")->required();
     cmd->add_option("SLOT", o->slot, "Player slot")->required();
     AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New player name (at most 254 characters are kept)");
+    cmd->add_option("--name", o->name, "New player name, UTF-8 (at most 254 characters are kept)");
     cmd->add_option("--colour", o->colour, "Colour index")->check(CLI::Range(0, kLastColour));
     cmd->add_option("--flag", o->flag, "Flag index")->check(CLI::Range(0, kLastFlag));
     OnRun(*cmd, ctx, [&ctx, o] {
@@ -226,7 +237,11 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
         std::cerr << "q3save edit-player: the savegame holds no record for player slot " << o->slot << '\n';
         return kExitUsage;
       }
-      if (o->name) slot.name = o->name->substr(0, kMaxPlayerName);
+      if (o->name) {
+        auto name = GameName(*o->name, kMaxPlayerName, "edit-player", "--name");
+        if (!name) return kExitUsage;
+        slot.name = std::move(*name);
+      }
       if (o->colour) slot.colour = std::uint16_t(*o->colour);
       if (o->flag) slot.flag = std::uint8_t(*o->flag);
       if (!WritePlayerToRecord(doc->image, *doc->players.sectionOffset, slot)) {
@@ -250,7 +265,7 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
     cmd->add_option("--design", o->design, "Design index")->required()->type_name("I");
     AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New design name (at most 127 characters are kept)");
+    cmd->add_option("--name", o->name, "New design name, UTF-8 (at most 127 characters are kept)");
     cmd->add_option("--obsolete", o->obsolete, "Obsolete flag")->check(CLI::IsMember({"0", "1"}));
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-design")) return kExitUsage;
@@ -263,7 +278,11 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
         ctx.sink.Report(kCorruptSaveFile);
         return kExitFailure;
       }
-      if (o->name) read->design.name = o->name->substr(0, kMaxDesignName);
+      if (o->name) {
+        auto name = GameName(*o->name, kMaxDesignName, "edit-design", "--name");
+        if (!name) return kExitUsage;
+        read->design.name = std::move(*name);
+      }
       if (o->obsolete) read->design.obsolete = *o->obsolete == "1" ? 1 : 0;
       if (!CommitDesign(*doc, slot, index, read->design)) {
         ctx.sink.Report(kCorruptSaveFile);

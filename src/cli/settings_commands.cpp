@@ -23,7 +23,8 @@ nlohmann::json InfoJson(const Document& doc) {
   j["players"] = nlohmann::json::array();
   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
     const auto& p = doc.players.slots[i];
-    j["players"].push_back({{"slot", i}, {"name", p.name}, {"race_name", p.raceName}, {"key", p.key}, {"id", p.id}});
+    j["players"].push_back(
+        {{"slot", i}, {"name", Printable(p.name)}, {"race_name", Printable(p.raceName)}, {"key", p.key}, {"id", p.id}});
   }
   j["races"] = nlohmann::json::array();
   for (const auto& r : doc.races) {
@@ -50,8 +51,8 @@ void PrintInfo(const Document& doc) {
   std::cout << "\nPlayers:\n";
   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
     const auto& p = doc.players.slots[i];
-    std::cout << "  " << i << "  " << p.name << "  [" << p.raceName << "]  key " << p.key << "  id " << int(p.id)
-              << '\n';
+    std::cout << "  " << i << "  " << Printable(p.name) << "  [" << Printable(p.raceName) << "]  key " << p.key
+              << "  id " << int(p.id) << '\n';
   }
   std::cout << "\nRaces:\n";
   for (const auto& r : doc.races) {

@@ -1,18 +1,12 @@
 #include "save/image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <random>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace q3 {
 
@@ -123,6 +117,7 @@ LoadResult LoadImage(const std::string& path) {
   std::error_code ec;
   if (!in || std::filesystem::is_directory(std::filesystem::path(path), ec)) {
     result.error = kUnableToOpenFile;
+    result.reason = ErrorText(in ? EISDIR : errno);
     return result;
   }
   in.seekg(0, std::ios::end);
@@ -148,49 +143,8 @@ LoadResult LoadImage(const std::string& path) {
   return result;
 }
 
-namespace {
-
-bool WriteAndSync(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-#ifdef _WIN32
-  ok = _commit(_fileno(f)) == 0 && ok;
-#else
-  ok = fsync(fileno(f)) == 0 && ok;
-#endif
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
-}
-
-}  // namespace
-
-bool StoreImage(const std::string& target, std::span<const std::uint8_t> bytes, bool keepBackup) {
-  namespace fs = std::filesystem;
-  const fs::path path(target);
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;
-  std::random_device rd;
-  const fs::path temp = path.string() + ".tmp" + std::to_string(rd() % 1000000);
-  if (!WriteAndSync(temp, bytes)) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  if (keepBackup && fs::exists(path, ec)) {
-    fs::copy_file(path, path.string() + ".bak", fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
+FileWriteResult StoreImage(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup) {
+  return WriteFileSafely(path, bytes, keepBackup);
 }
 
 }  // namespace q3

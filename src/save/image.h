@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_ops.h"
+
 namespace q3 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -107,17 +109,18 @@ inline constexpr std::string_view kUnableToOpenFile = "Unable to open file";
 inline constexpr std::string_view kUnableToAssignMemory = "Unable to assign memory";
 inline constexpr std::string_view kUnableToWriteFile = "Unable to write file";
 
-// Reads a whole file. On failure, the message to report.
+// Reads a whole file. On failure, the message to report and the system's reason.
 struct LoadResult {
   Bytes bytes;
   std::string error;
+  std::string reason;
   bool Ok() const { return error.empty(); }
 };
 LoadResult LoadImage(const std::string& path);
 
-// Writes the bytes atomically: a temporary file beside the target is written, flushed and
-// renamed over it, so a failed write leaves the old file as it was. With keepBackup, the file
-// that was there is kept as path + ".bak". Returns false when anything failed.
-bool StoreImage(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup = false);
+// Writes the bytes as the file's new contents without ever destroying the old ones (see
+// WriteFileSafely). With keepBackup, the file that was there is kept as path + ".bak"; a
+// backup that cannot be made is reported in the result and does not stop the write.
+FileWriteResult StoreImage(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup = false);
 
 }  // namespace q3

@@ -19,8 +19,9 @@ bool ExportDesign(const SaveImage& image, const DesignLocation& location, const 
     sink.Report(kCorruptSaveFile);
     return false;
   }
-  if (!StoreImage(path, *bytes)) {
-    sink.Report(kUnableToOpenFile);
+  const auto stored = StoreImage(path, *bytes);
+  if (!stored) {
+    sink.ReportFailure(kUnableToOpenFile, stored.reason);
     return false;
   }
   sink.Report(kShipDesignSaved);

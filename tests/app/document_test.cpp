@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -214,6 +216,43 @@ TEST(Save, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(sink.messages.back(), "File saved successfully");
   EXPECT_EQ(test::ReadAll(path + ".bak"), std::string(bytes.begin(), bytes.end()));
   EXPECT_FALSE(doc->edited);
+}
+
+TEST(Save, TellsWhenTheBackupCannotBeKeptAndSavesAnyway) {
+  test::TempDir dir;
+  const auto path = dir.File("game.GAM");
+  test::WriteFile(path, BuildSave(DefaultSave()));
+  std::filesystem::create_directory(path + ".bak");
+  RecordingSink sink;
+  NullProgress progress;
+  auto doc = OpenDocument(path, sink, progress);
+  ASSERT_TRUE(doc);
+  doc->settings.turnLength = 13;
+  sink.messages.clear();
+  EXPECT_TRUE(SaveDocument(*doc, path, sink, /*keepBackup=*/true));
+  EXPECT_EQ(sink.messages,
+            (std::vector<std::string>{"Unable to keep a backup copy of the file (.bak)", "File saved successfully"}));
+  auto again = OpenDocument(path, sink, progress);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->settings.turnLength, 13u);
+}
+
+TEST(Save, NoticesAFileChangedOnDiskSinceOpenOrSave) {
+  test::TempDir dir;
+  const auto path = dir.File("game.GAM");
+  const auto bytes = BuildSave(DefaultSave());
+  test::WriteFile(path, bytes);
+  RecordingSink sink;
+  NullProgress progress;
+  auto doc = OpenDocument(path, sink, progress);
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(ChangedOnDisk(*doc));
+  ASSERT_TRUE(StoreImage(path, Bytes(bytes.begin(), bytes.end() - 1)));  // someone else's save
+  EXPECT_TRUE(ChangedOnDisk(*doc));
+  ASSERT_TRUE(SaveDocument(*doc, path, sink));
+  EXPECT_FALSE(ChangedOnDisk(*doc));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ChangedOnDisk(*doc));
 }
 
 }  // namespace

@@ -127,9 +127,16 @@ TEST(OpenPlayers, OopsEntriesAreReportedAndTheWalkGoesOn) {
   plan.players.records[3].oopsUnits = 0xFFFFFFFF;  // garbled: a bounded number of messages
   auto p = Parse(BuildSave(plan));
   ASSERT_TRUE(p->result.document) << p->result.error;
-  const auto& m = p->sink.messages;
-  EXPECT_EQ(std::count(m.begin(), m.end(), "We've got an 'Oops'"), 1);
-  EXPECT_EQ(std::count(m.begin(), m.end(), "Something went 'oops'"), 3 + 16);
+  // 1 + 3 + 16 (the bound per entry) messages in all: a few are shown, the rest counted. The
+  // missing technology names that follow are no odd data and are always told.
+  const std::vector<std::string> shown = {"We've got an 'Oops'",
+                                          "Something went 'oops'",
+                                          "Something went 'oops'",
+                                          "Something went 'oops'",
+                                          "Something went 'oops'",
+                                          "15 more messages like these were not shown",
+                                          "Unable to load  file, check Settings"};
+  EXPECT_EQ(p->sink.messages, shown);
   EXPECT_EQ(p->result.document->techs.count, 3u);
 }
 

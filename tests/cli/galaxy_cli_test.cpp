@@ -89,7 +89,7 @@ TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
 
   auto r = Q3Save(dir, "add-lane " + game + " 1 0 -o " + out);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Error: Duplicate starlane detected\n");
+  EXPECT_EQ(r.err, "q3save: " + game + ": Error: Duplicate starlane detected\n");
   r = Q3Save(dir, "toggle-explored " + game + " --player 1 --system 2 -o " + out);
   EXPECT_EQ(r.code, 1);
   r = Q3Save(dir, "explore " + game + " --player 4 -o " + out);  // the Guardian: number 0x20
@@ -103,7 +103,7 @@ TEST(GalaxyCli, ExploreWritesEveryPlanetAndTheLength) {
   test::WriteFile(game, test::DemoSave());
   auto r = Q3Save(dir, "explore " + game + " --player 2 --systems --starlanes --in-place");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "File saved successfully\n");
+  EXPECT_EQ(r.err, "q3save: " + game + ": File saved successfully\n");
   EXPECT_TRUE(std::filesystem::exists(game + ".bak"));
   auto j = Systems(dir, game, 2);
   EXPECT_EQ(j[0]["explored"], true);
@@ -173,7 +173,7 @@ TEST(GalaxyCli, DamagedGalaxyStillOpensButGalaxyCommandsReportIt) {
   EXPECT_EQ(Q3Save(dir, "info " + game).code, 0);
   auto r = Q3Save(dir, "systems " + game);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Corrupt save file\n");
+  EXPECT_EQ(r.err, "q3save: " + game + ": Corrupt save file\n");
   r = Q3Save(dir, "flatten " + game + " -o " + dir.File("x.GAM"));
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.GAM")));

@@ -85,7 +85,7 @@ TEST(Q3SavePlayers, ExportDesignWritesTheRecordWithItsLastByteZero) {
 
   r = Q3Save(g.dir, "export-design " + g.path + " --player 1 --design 1 -o " + g.dir.File("no/such/dir.SHP"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Unable to open file\n"), std::string::npos);
+  EXPECT_NE(r.err.find("no/such/dir.SHP: Unable to open file (No such file or directory)\n"), std::string::npos);
   EXPECT_EQ(Q3Save(g.dir, "export-design " + g.path + " --player 0 --design 0 -o " + out).code, 2);
 }
 

@@ -57,12 +57,13 @@ TEST(Q3Save, SetWritesOnlyWhereTold) {
 TEST(Q3Save, ReportsTheEditorsMessages) {
   test::TempDir dir;
   test::WriteFile(dir.File("bad.GAM"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
-  auto r = Q3Save(dir, "info " + dir.File("bad.GAM"));
+  // Each message names the file as the command line gave it, with the system's reason.
+  auto r = Q3Save(dir, "info bad.GAM");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Incompatible savegame format\n");
-  r = Q3Save(dir, "info " + dir.File("missing.GAM"));
+  EXPECT_EQ(r.err, "q3save: bad.GAM: Incompatible savegame format\n");
+  r = Q3Save(dir, "info missing.GAM");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Unable to open file\n");
+  EXPECT_EQ(r.err, "q3save: missing.GAM: Unable to open file (No such file or directory)\n");
   r = Q3Save(dir, "save " + dir.File("bad.GAM") + " -o " + dir.File("x.GAM"));
   EXPECT_EQ(r.code, 1);
 }

@@ -255,6 +255,32 @@ TEST_F(MainDlgTest, UnsavedQuestionOnlyAfterAnEdit) {
   EXPECT_EQ(SettingsIn(demo).senateVictory, 1);
 }
 
+TEST_F(MainDlgTest, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
+  const auto demo = Write("Demo.GAM", test::DemoSave());
+  Open(demo);
+  QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
+  // Another program saves the same file meanwhile.
+  {
+    RecordingSink s;
+    NullProgress p;
+    auto other = OpenDocument(demo, s, p);
+    ASSERT_TRUE(other);
+    other->settings.turnLength = 17;
+    ASSERT_TRUE(SaveDocument(*other, demo, s));
+  }
+  EXPECT_FALSE(dlg.OnSave());  // no answer scripted: keep the other program's file
+  EXPECT_EQ(dialogs.askedOverwrite, std::vector<std::string>{"Demo.GAM"});
+  EXPECT_EQ(SettingsIn(demo).turnLength, 17);
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+
+  dialogs.overwriteAnswers.push_back(true);
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_NE(SettingsIn(demo).turnLength, 17);
+  // Our own save is what the file now holds: the next Save does not ask.
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(dialogs.askedOverwrite.size(), 2u);
+}
+
 TEST_F(MainDlgTest, FailedOpenKeepsWhatWasLoaded) {
   Open(Write("Demo.GAM", test::DemoSave()));
   Open(Write("junk.GAM", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}));

@@ -26,7 +26,17 @@ class ScriptedDialogs : public UserDialogs {
     return c;
   }
 
+  bool AskOverwriteChanged(QWidget*, const std::string& fileName) override {
+    askedOverwrite.push_back(fileName);
+    if (overwriteAnswers.empty()) return false;
+    const bool yes = overwriteAnswers.front();
+    overwriteAnswers.pop_front();
+    return yes;
+  }
+
   std::deque<std::string> openAnswers, saveAnswers;  // an empty answer is Cancel
+  std::deque<bool> overwriteAnswers;                 // none left: do not overwrite
+  std::vector<std::string> askedOverwrite;           // the files the overwrite question named
   std::deque<UnsavedChoice> unsavedAnswers;
   std::vector<std::string> folders;  // where each file dialog started
   std::vector<std::string> asked;    // the file names the unsaved-changes question named

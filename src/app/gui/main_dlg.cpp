@@ -245,6 +245,10 @@ bool CMainDlg::OnSave() {
     services_.sink->Report(kNoFileLoaded);
     return false;
   }
+  // Someone else's save of the same file is not overwritten without asking.
+  if (ChangedOnDisk(*doc_) &&
+      !services_.dialogs->AskOverwriteChanged(this, std::filesystem::path(doc_->path).filename().string()))
+    return false;
   return Save(doc_->path);
 }
 

@@ -15,4 +15,9 @@ void MessageBoxSink::Report(std::string_view text) {
   box.exec();
 }
 
+void MessageBoxSink::ReportFailure(std::string_view text, std::string_view reason) {
+  if (reason.empty()) return Report(text);
+  Report(std::string(text) + "\n\n" + std::string(reason));
+}
+
 }  // namespace q3

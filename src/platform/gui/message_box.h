@@ -12,6 +12,8 @@ class MessageBoxSink : public MessageSink {
   explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
   void Report(std::string_view text) override;
+  // The editor's text, and below it the system's reason.
+  void ReportFailure(std::string_view text, std::string_view reason) override;
 
  private:
   QPointer<QWidget> parent_;

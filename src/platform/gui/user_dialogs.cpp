@@ -53,4 +53,14 @@ UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& 
   }
 }
 
+bool QtUserDialogs::AskOverwriteChanged(QWidget* parent, const std::string& fileName) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
+                  QStringLiteral("%1 was changed by another program since it was opened or saved here.\n\n"
+                                 "Overwrite it with the edits made here?")
+                      .arg(QString::fromStdString(fileName)),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace q3

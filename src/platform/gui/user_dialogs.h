@@ -20,6 +20,9 @@ class UserDialogs {
   virtual std::string SaveSavegame(QWidget* parent, const std::string& folder) = 0;
   // Asked before a document with unsaved edits is closed or replaced.
   virtual UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) = 0;
+  // Asked before Save replaces a file that changed on disk since it was opened or saved here;
+  // true to overwrite it.
+  virtual bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) = 0;
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -31,6 +34,7 @@ class QtUserDialogs : public UserDialogs {
   std::string OpenSavegame(QWidget* parent, const std::string& folder) override;
   std::string SaveSavegame(QWidget* parent, const std::string& folder) override;
   UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
+  bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) override;
 };
 
 }  // namespace q3

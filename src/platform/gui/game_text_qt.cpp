@@ -1,0 +1,25 @@
+#include "platform/gui/game_text_qt.h"
+
+namespace q3 {
+
+QString GameTextToQString(std::string_view gameText) {
+  return QString::fromLatin1(gameText.data(), qsizetype(gameText.size()));
+}
+
+GameTextResult GameTextFromQString(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return GameTextFromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void WatchNameBox(QLineEdit& box, int maxChars) {
+  box.setMaxLength(maxChars);
+  auto check = [&box] {
+    const auto result = GameTextFromQString(box.text());
+    box.setToolTip(QString::fromStdString(result.error));
+    box.setStyleSheet(result.Ok() ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c00000; }"));
+  };
+  QObject::connect(&box, &QLineEdit::textChanged, &box, check);
+  check();
+}
+
+}  // namespace q3

@@ -1,0 +1,23 @@
+#pragma once
+// Game texts (one 8-bit character each, save/game_text.h) in the windows: shown as QString,
+// and typed names checked before they go into the savegame.
+#include <QLineEdit>
+#include <QString>
+#include <string_view>
+
+#include "save/game_text.h"
+
+namespace q3 {
+
+// A game text for a widget, every character kept.
+QString GameTextToQString(std::string_view gameText);
+// What the user typed as a game text, or the reason it is refused (naming the character).
+GameTextResult GameTextFromQString(const QString& text);
+
+// Makes a name box say when it holds a character the savegame cannot store: its tool tip names
+// the character and the box is marked, while the text stays as typed (nothing is changed
+// silently). maxChars limits the box in characters. The dialog reads the box with
+// GameTextFromQString and refuses OK while that fails.
+void WatchNameBox(QLineEdit& box, int maxChars);
+
+}  // namespace q3
