@@ -1,6 +1,8 @@
 #include "save/image.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,23 +119,34 @@ void SaveImage::AddHolder(OffsetHolder* holder) { holders_.push_back(holder); }
 
 void SaveImage::RemoveHolder(OffsetHolder* holder) { std::erase(holders_, holder); }
 
-LoadResult LoadImage(const std::string& path) {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
+  namespace fs = std::filesystem;
   LoadResult result;
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  result.error = kUnableToOpenFile;
   std::error_code ec;
-  if (!in || std::filesystem::is_directory(std::filesystem::path(path), ec)) {
-    result.error = kUnableToOpenFile;
-    return result;
-  }
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    result.error = kUnableToOpenFile;
+  if (!fs::is_regular_file(fs::path(path), ec)) return result;
+  const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+  if (ec) return result;
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) return result;
+
+  std::array<std::uint8_t, 8> lead{};
+  const std::size_t leadRead = std::fread(lead.data(), 1, std::min(leadingTag.size(), lead.size()), f.get());
+  if (leadRead != leadingTag.size() || std::memcmp(lead.data(), leadingTag.data(), leadRead) != 0) {
+    result.error = kIncompatibleFormat;
     return result;
   }
   try {
-    result.bytes.resize(std::size_t(size));
+    result.bytes.reserve(std::size_t(std::max<std::uintmax_t>(size, leadRead)));
   } catch (const std::bad_alloc&) {
     result.error = kUnableToAssignMemory;
     return result;
@@ -141,10 +154,27 @@ LoadResult LoadImage(const std::string& path) {
     result.error = kUnableToAssignMemory;
     return result;
   }
-  if (!in.read(reinterpret_cast<char*>(result.bytes.data()), size)) {
-    result.bytes.clear();
-    result.error = kUnableToOpenFile;
+  // Read through a small buffer that stays in the cache and append: the image's pages are
+  // written once, by the copy, instead of being zeroed first and then read into.
+  result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
+  constexpr std::size_t kChunk = 256 * 1024;
+  const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
+  try {
+    for (;;) {
+      const std::size_t n = std::fread(chunk.get(), 1, kChunk, f.get());
+      result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + n);
+      if (n < kChunk) break;
+    }
+  } catch (const std::bad_alloc&) {  // the file grew while we read it
+    result.bytes = Bytes();
+    result.error = kUnableToAssignMemory;
+    return result;
   }
+  if (std::ferror(f.get())) {
+    result.bytes = Bytes();
+    return result;
+  }
+  result.error.clear();
   return result;
 }
 

@@ -104,13 +104,18 @@ inline constexpr std::string_view kUnableToOpenFile = "Unable to open file";
 inline constexpr std::string_view kUnableToAssignMemory = "Unable to assign memory";
 inline constexpr std::string_view kUnableToWriteFile = "Unable to write file";
 
+inline constexpr std::string_view kIncompatibleFormat = "Incompatible savegame format";
+
 // Reads a whole file. On failure, the message to report.
 struct LoadResult {
   Bytes bytes;
   std::string error;
   bool Ok() const { return error.empty(); }
 };
-LoadResult LoadImage(const std::string& path);
+// Only a regular file is read ("Unable to open file" for a folder, a device or a pipe, which
+// have no size to read up to). With a leading tag, a file that does not start with it is
+// refused as "Incompatible savegame format" after its first bytes, before the rest is read.
+LoadResult LoadImage(const std::string& path, std::string_view leadingTag = {});
 
 // Writes the bytes atomically: a temporary file beside the target is written, flushed and
 // renamed over it, so a failed write leaves the old file as it was. With keepBackup, the file

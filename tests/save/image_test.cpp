@@ -4,7 +4,13 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace q3 {
 namespace {
@@ -89,6 +95,40 @@ TEST(Files, LoadAndStoreAtomically) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 2u);
+}
+
+TEST(Files, LoadReadsOnlyRegularFilesThatStartWithTheTag) {
+  test::TempDir dir;
+  const std::string tag = "VS3RDAEH";
+  const auto good = dir.File("good.GAM");
+  Bytes bytes(tag.begin(), tag.end());
+  for (int i = 0; i < 300000; ++i) bytes.push_back(std::uint8_t(i * 7));
+  test::WriteFile(good, bytes);
+  EXPECT_EQ(LoadImage(good, tag).bytes, bytes);
+  EXPECT_EQ(LoadImage(good).bytes, bytes);
+
+  struct Case {
+    std::string name;
+    std::string content;
+  } cases[] = {{"empty.GAM", ""}, {"short.GAM", "VS3R"}, {"lower.GAM", "vs3rdaeh and more"}};
+  for (const auto& c : cases) {
+    test::WriteText(dir.File(c.name), c.content);
+    const auto r = LoadImage(dir.File(c.name), tag);
+    EXPECT_EQ(r.error, "Incompatible savegame format") << c.name;
+    EXPECT_TRUE(r.bytes.empty()) << c.name;
+  }
+  // A large file that is no savegame is refused after its first bytes (the rest is a hole).
+  const auto large = dir.File("large.bin");
+  test::WriteText(large, "NOTASAVE");
+  std::filesystem::resize_file(large, std::uintmax_t(4) << 30);
+  EXPECT_EQ(LoadImage(large, tag).error, "Incompatible savegame format");
+#ifndef _WIN32
+  // A pipe would block Open for as long as nobody writes to it.
+  const auto fifo = dir.File("pipe.GAM");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadImage(fifo, tag).error, "Unable to open file");
+  EXPECT_EQ(LoadImage("/dev/null", tag).error, "Unable to open file");
+#endif
 }
 
 }  // namespace
