@@ -147,6 +147,11 @@ BENCHMARK(ReadGalaxy)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExploreAllAndWriteSystems)->Unit(benchmark::kMillisecond);
 // The bench galaxy, and the largest one built here: 255 systems (the most the count byte holds)
-// of 60 planets with 8 regions each.
-BENCHMARK(ExploreAllPeakMemory)->Args({9, 4})->Args({60, 8})->Iterations(3)->Unit(benchmark::kMillisecond);
+// of 60 planets with 8 regions each, and of 120 with 16.
+BENCHMARK(ExploreAllPeakMemory)
+    ->Args({9, 4})
+    ->Args({60, 8})
+    ->Args({120, 16})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -87,27 +87,52 @@ void SaveImage::Replace(std::uint32_t position, std::span<const std::uint8_t> by
 void SaveImage::ReplaceBatch(std::vector<Edit> edits) {
   if (edits.empty()) return;
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.position < b.position; });
-  std::size_t grown = bytes_.size();
+  const std::size_t oldSize = bytes_.size();
+  std::size_t newSize = oldSize;
   std::size_t end = 0;
   for (const auto& e : edits) {
-    if (e.position < end || e.position > bytes_.size() || e.oldLength > bytes_.size() - e.position)
+    if (e.position < end || e.position > oldSize || e.oldLength > oldSize - e.position)
       throw std::out_of_range("ReplaceBatch");
     end = std::size_t(e.position) + e.oldLength;
-    grown = grown - e.oldLength + e.bytes.size();
+    newSize = newSize - e.oldLength + e.bytes.size();
   }
-  Bytes out;
-  out.reserve(grown);
-  std::size_t from = 0;
+  // In place, so a bulk edit of a large image never holds a second copy of it: the kept
+  // stretches between the edits move to where they end up, then the new bytes go in.
+  struct Stretch {
+    std::size_t from, to;
+    std::int64_t shift;
+  };
+  std::vector<Stretch> kept;
+  kept.reserve(edits.size() + 1);
   std::vector<OffsetMap::Change> changes;
-  for (auto& e : edits) {
-    out.insert(out.end(), bytes_.begin() + std::ptrdiff_t(from), bytes_.begin() + std::ptrdiff_t(e.position));
-    out.insert(out.end(), e.bytes.begin(), e.bytes.end());
-    from = std::size_t(e.position) + e.oldLength;
+  std::int64_t shift = 0;
+  std::size_t from = 0;
+  for (const auto& e : edits) {
+    kept.push_back({from, e.position, shift});
     const std::int64_t delta = std::int64_t(e.bytes.size()) - std::int64_t(e.oldLength);
     if (delta != 0) changes.push_back({e.position, delta});
+    shift += delta;
+    from = std::size_t(e.position) + e.oldLength;
   }
-  out.insert(out.end(), bytes_.begin() + std::ptrdiff_t(from), bytes_.end());
-  bytes_ = std::move(out);
+  kept.push_back({from, oldSize, shift});
+
+  if (newSize > oldSize) bytes_.resize(newSize);
+  std::uint8_t* d = bytes_.data();
+  auto move = [d](const Stretch& s) {
+    if (s.to > s.from) std::memmove(d + std::int64_t(s.from) + s.shift, d + s.from, s.to - s.from);
+  };
+  // Stretches moving towards the start go first, in order; those moving towards the end then
+  // go from the back. Neither lands on bytes of a stretch that has yet to move.
+  for (const auto& s : kept)
+    if (s.shift < 0) move(s);
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (it->shift > 0) move(*it);
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const auto& e = edits[i];
+    // Edit i moves with the stretch before it.
+    if (!e.bytes.empty()) std::memcpy(d + std::int64_t(e.position) + kept[i].shift, e.bytes.data(), e.bytes.size());
+  }
+  if (newSize < oldSize) bytes_.resize(newSize);
   if (!changes.empty()) Shift(OffsetMap(std::move(changes)));
 }
 
@@ -145,12 +170,19 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     result.error = kIncompatibleFormat;
     return result;
   }
-  try {
-    result.bytes.reserve(std::size_t(std::max<std::uintmax_t>(size, leadRead)));
-  } catch (const std::bad_alloc&) {
-    result.error = kUnableToAssignMemory;
-    return result;
-  } catch (const std::length_error&) {
+  // Room to grow beyond the file: edits that lengthen the image (exploring every planet adds to
+  // each knowledge list) then stay in this buffer instead of copying the image into a larger
+  // one. Pages never written take no memory; when the room cannot be had, the file alone will do.
+  const std::uintmax_t need = std::max<std::uintmax_t>(size, leadRead);
+  for (const std::uintmax_t room : {need + need / 2 + (std::uintmax_t(1) << 20), need}) {
+    try {
+      result.bytes.reserve(std::size_t(room));
+      break;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+  if (result.bytes.capacity() < need) {
     result.error = kUnableToAssignMemory;
     return result;
   }

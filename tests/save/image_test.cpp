@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -64,6 +65,37 @@ TEST(Replace, BatchMatchesOneByOne) {
   EXPECT_EQ(one.Data(), batch.Data());
   EXPECT_EQ(r1.offsets, r2.offsets);
   EXPECT_THROW(batch.ReplaceBatch({{1, 4, {}}, {3, 1, {}}}), std::out_of_range);  // overlapping
+}
+
+// The batch works inside the image: stretches that grow, shrink and keep their size, side by
+// side and at both ends, in any mix, must come out as the one-by-one replacements leave them.
+TEST(Replace, BatchInPlaceMatchesOneByOneForAnyMix) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    const std::size_t size = 1 + rng() % 200;
+    std::vector<Edit> edits;
+    for (std::size_t at = rng() % 4; at <= size; at += rng() % 12) {
+      const std::uint32_t old = std::uint32_t(std::min<std::size_t>(rng() % 6, size - at));
+      Bytes bytes(rng() % 9, std::uint8_t(0xA0 + edits.size() % 16));
+      edits.push_back({std::uint32_t(at), old, bytes});
+      at += std::max<std::uint32_t>(old, 1);  // touching stretches, but no two at one position
+    }
+    SaveImage one(Iota(size)), batch(Iota(size));
+    Recorder r1, r2;
+    // Remembered offsets lie at the edges of what is replaced, never inside it.
+    for (std::uint32_t o = 0; o <= size; ++o) {
+      const bool inside = std::any_of(edits.begin(), edits.end(),
+                                      [o](const Edit& e) { return o > e.position && o < e.position + e.oldLength; });
+      if (!inside) r1.offsets.push_back(o);
+    }
+    r2.offsets = r1.offsets;
+    OffsetRegistration g1(one, &r1), g2(batch, &r2);
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) one.Replace(e->position, e->bytes, e->oldLength);
+    batch.ReplaceBatch(edits);
+    ASSERT_EQ(one.Data(), batch.Data());
+    ASSERT_EQ(r1.offsets, r2.offsets);
+  }
 }
 
 TEST(FindSection, FirstWholeMatchAnywhere) {
