@@ -31,7 +31,7 @@ void PlainRead(benchmark::State& state) {
 void OpenVsRead(benchmark::State& state) {
   auto& f = Sized(int(state.range(0)));
   Paired(
-      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read_ms", "open_ms");
+      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read", "open");
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
   Describe(state, f);
 }

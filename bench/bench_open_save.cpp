@@ -32,7 +32,7 @@ void PlainWrite(const std::string& path, std::span<const std::uint8_t> bytes) {
 void OpenVsRead(benchmark::State& state) {
   auto& f = q3::bench::PlayerHeavy(kMegabytes);
   Paired(
-      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read_ms", "open_ms");
+      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read", "open");
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 
@@ -49,7 +49,7 @@ void SaveVsWrite(benchmark::State& state) {
       [&] {
         if (!q3::SaveDocument(*doc, out, sink)) std::abort();
       },
-      "write_ms", "save_ms");
+      "write", "save");
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 

@@ -33,7 +33,7 @@ void EditorOpenVsCoreOpen(benchmark::State& state) {
       [&] {
         if (!main.OpenFile(f.path)) std::abort();
       },
-      "core_ms", "editor_ms");
+      "core", "editor");
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 
