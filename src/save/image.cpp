@@ -14,6 +14,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace q3 {
 
@@ -185,6 +188,16 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     result.error = kUnableToAssignMemory;
     return result;
   }
+#ifdef __linux__
+  // A large image is faulted in by the megabyte instead of by the page, where the system
+  // lets a process ask for that: most of the cost of reading a large file into fresh memory.
+  if (result.bytes.capacity() >= (std::size_t(4) << 20)) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (std::uintptr_t(result.bytes.data()) + page - 1) / page * page;
+    const auto end = std::uintptr_t(result.bytes.data()) + result.bytes.capacity();
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
   // Read through a small buffer that stays in the cache and append: the image's pages are
   // written once, by the copy, instead of being zeroed first and then read into.
   result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
