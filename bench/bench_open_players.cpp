@@ -1,89 +1,57 @@
-// Open of a savegame with every player slot filled, many ship designs and a few thousand
-// technologies (with and without their name table), beside a plain read of the same file.
+// Open of savegames whose bulk is player records and ship designs (every player slot filled,
+// hundreds of designs per player, thousands of technologies) at 2, 10 and 50 MB, each paired
+// with a plain read of the same file into a fresh buffer: "ratio" is Open / read.
 #include <benchmark/benchmark.h>
-
-#include <fstream>
 
 #include "app/document.h"
 #include "bench_common.h"
 #include "gamedata/string_table.h"
-#include "support/save_builder.h"
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "player_heavy.h"
 
 namespace {
 
-constexpr int kDesignsPerPlayer = 60;
-constexpr int kTechnologies = 4000;
+using q3::bench::PlayerHeavy;
+using Fixture = q3::bench::PlayerHeavySave;
 
-std::string TechKey(int i) {
-  char key[9];
-  std::snprintf(key, sizeof key, "TK%06d", i);
-  return key;
-}
+Fixture& Sized(int megabytes) { return PlayerHeavy(megabytes); }
 
-struct Fixture {
-  q3::test::TempDir dir;
-  std::string path = dir.File("players.GAM");
-  std::string names = dir.File("wStrings.qvd");
-  q3::Bytes bytes;
-  std::size_t designs = 0;
-  Fixture() {
-    auto plan = q3::test::DefaultSave();
-    plan.header.players.resize(31);
-    plan.players.records.assign(33, q3::test::PlayerRecordSpec{});
-    for (auto& r : plan.players.records) {
-      for (int d = 0; d < kDesignsPerPlayer; ++d) r.designs.push_back(q3::test::EveryKindDesign("Design"));
-      designs += r.designs.size();
-    }
-    plan.players.techs.clear();
-    std::string table = "; names\n";
-    for (int i = 0; i < kTechnologies; ++i) {
-      q3::test::TechSpec t;
-      t.key = TechKey(i);
-      plan.players.techs.push_back(t);
-      // The names in reverse order, so each lookup walks far into the table.
-      table += "\\*" + TechKey(kTechnologies - 1 - i) + " Technology number " + std::to_string(kTechnologies - 1 - i) + "\n";
-    }
-    bytes = q3::test::BuildSave(plan);
-    q3::test::WriteFile(path, bytes);
-    q3::test::WriteZip(names, {{"wStrings/wsTechnology.txt", q3::test::Utf16Text(table)}});
-  }
-};
-
-Fixture& Large() {
-  static Fixture f;
-  return f;
+void Describe(benchmark::State& state, const Fixture& f) {
+  state.counters["MB"] = double(f.size) / 1e6;
+  state.counters["designs"] = double(f.designs);
+  state.counters["techs"] = double(f.technologies);
 }
 
 void PlainRead(benchmark::State& state) {
-  auto& f = Large();
-  ReadWholeFile(state, f.path, f.bytes.size());
-  state.counters["designs"] = double(f.designs);
-  state.counters["MB"] = double(f.bytes.size()) / 1e6;
+  auto& f = Sized(int(state.range(0)));
+  ReadWholeFile(state, f.path, f.size);
+  Describe(state, f);
 }
 
-void OpenWithoutNames(benchmark::State& state) {
-  auto& f = Large();
-  OpenRepeatedly(state, f.path, f.bytes.size());
+// Open (load and parse, without the name tables) against the plain read, pair by pair.
+void OpenVsRead(benchmark::State& state) {
+  auto& f = Sized(int(state.range(0)));
+  Paired(
+      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read", "open");
+  state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
+  Describe(state, f);
 }
 
 void OpenWithNames(benchmark::State& state) {
-  auto& f = Large();
+  auto& f = Sized(int(state.range(0)));
   q3::RecordingSink sink;
   q3::NullProgress progress;
-  const q3::OpenOptions options{"", f.names};
+  const q3::OpenOptions options{"", f.names, ""};
   for (auto _ : state) {
     auto doc = q3::OpenDocument(f.path, sink, progress, options);
     if (!doc || doc->techs.records.back().displayName.rfind("Technology", 0) != 0) state.SkipWithError("names");
     benchmark::DoNotOptimize(doc.get());
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
+  state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 
 // The name lookup alone: thousands of keys against thousands of lines.
 void AssignNames(benchmark::State& state) {
-  auto& f = Large();
+  auto& f = Sized(int(state.range(0)));
   q3::RecordingSink sink;
   q3::NullProgress progress;
   auto doc = q3::OpenDocument(f.path, sink, progress);
@@ -99,8 +67,8 @@ void AssignNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenWithoutNames)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenWithNames)->Unit(benchmark::kMillisecond);
-BENCHMARK(AssignNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRead)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenVsRead)->Arg(2)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenWithNames)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(AssignNames)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

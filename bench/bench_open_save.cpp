@@ -1,73 +1,60 @@
-// Open (load + parse) and Save of a large savegame, beside a plain read and write of the same
-// bytes: the editor's own cost on top of the file system's.
+// Open (load + parse) and Save of a large player-heavy savegame, each paired with a plain read
+// or a plain write of the same bytes: the editor's own cost on top of the file system's.
+// "ratio" is the editor's time over the plain one.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "app/document.h"
 #include "bench_common.h"
-#include "support/save_builder.h"
-#include "support/temp_dir.h"
+#include "player_heavy.h"
 
 namespace {
 
-constexpr std::size_t kFillerBytes = 48u << 20;
+constexpr int kMegabytes = 50;
 
-struct Fixture {
-  q3::test::TempDir dir;
-  std::string path = dir.File("large.GAM");
-  q3::Bytes bytes;
-  Fixture() {
-    auto plan = q3::test::DefaultSave();
-    plan.header.players.resize(31);
-    plan.after = {q3::Bytes(kFillerBytes, 0x5A)};
-    bytes = q3::test::BuildSave(plan);
-    q3::test::WriteFile(path, bytes);
-  }
-};
-
-Fixture& Large() {
-  static Fixture f;
-  return f;
+// The bytes written and flushed to the disk, as Save flushes them before it renames.
+void PlainWrite(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+#ifndef _WIN32
+  fsync(fileno(f));
+#endif
+  std::fclose(f);
 }
 
-void PlainRead(benchmark::State& state) {
-  auto& f = Large();
-  ReadWholeFile(state, f.path, f.bytes.size());
+void OpenVsRead(benchmark::State& state) {
+  auto& f = q3::bench::PlayerHeavy(kMegabytes);
+  Paired(
+      state, [&] { ReadIntoFreshBuffer(f.path, f.size); }, [&] { OpenOnce(f.path); }, "read", "open");
+  state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 
-void Open(benchmark::State& state) {
-  auto& f = Large();
-  OpenRepeatedly(state, f.path, f.bytes.size());
-}
-
-void PlainWrite(benchmark::State& state) {
-  auto& f = Large();
-  const auto out = f.dir.File("plain.GAM");
-  for (auto _ : state) {
-    std::ofstream o(out, std::ios::binary | std::ios::trunc);
-    o.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
-}
-
-void Save(benchmark::State& state) {
-  auto& f = Large();
+void SaveVsWrite(benchmark::State& state) {
+  auto& f = q3::bench::PlayerHeavy(kMegabytes);
   q3::RecordingSink sink;
   q3::NullProgress progress;
   auto doc = q3::OpenDocument(f.path, sink, progress);
+  if (!doc) std::abort();
+  const auto plain = f.dir.File("plain.GAM");
   const auto out = f.dir.File("saved.GAM");
-  for (auto _ : state) {
-    if (!q3::SaveDocument(*doc, out, sink)) state.SkipWithError("save failed");
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes.size()));
+  Paired(
+      state, [&] { PlainWrite(plain, doc->image.View()); },
+      [&] {
+        if (!q3::SaveDocument(*doc, out, sink)) std::abort();
+      },
+      "write", "save");
+  state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
 }
 
 }  // namespace
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(Open)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenVsRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveVsWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

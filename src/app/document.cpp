@@ -65,7 +65,7 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
 
 std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,
                                        const OpenOptions& options) {
-  auto loaded = LoadImage(path);
+  auto loaded = LoadImage(path, kHeaderTag);
   if (!loaded.Ok()) {
     if (loaded.reason.empty())
       sink.Report(loaded.error);

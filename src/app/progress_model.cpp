@@ -22,6 +22,12 @@ std::optional<std::string> ProgressModel::SetPos(int position) {
   return CaptionWithPercent(caption_, percent);
 }
 
+bool RefreshPacer::Due(bool percentChanged, Clock::time_point now) {
+  if (!percentChanged && shown_ && now - *shown_ < kFrame) return false;
+  shown_ = now;
+  return true;
+}
+
 std::string CaptionWithPercent(std::string_view caption, int percent) {
   return std::string(caption) + " [" + std::to_string(percent) + "%]";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress window's numbers: range, position, the percentage in its caption, and where a
 // saved window position may be used. The Qt window only shows what this decides.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,23 @@ class ProgressModel {
  private:
   std::string caption_;
   int lower_ = 0, upper_ = 100, step_ = 1, position_ = 0, shown_ = 0;
+};
+
+// When the window shows a step: whenever the percentage in its caption changes, and otherwise
+// once a screen frame has passed since it last showed one; the steps between are only counted.
+// Showing a step lets pending events run, so the window stays responsive (and Escape reaches
+// it) however fast the steps come, without running the event loop thousands of times a second.
+class RefreshPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kFrame = std::chrono::milliseconds(16);
+
+  bool Due(bool percentChanged, Clock::time_point now);
+  // The next step is shown whatever the time (a new walk starts).
+  void Reset() { shown_.reset(); }
+
+ private:
+  std::optional<Clock::time_point> shown_;
 };
 
 // "Caption [NN%]".

@@ -134,8 +134,9 @@ ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, Mes
         l.knownMask |= 1u << player;
         l.travelledMask |= 1u << player;
       }
+      // The galaxy walk that built the list found every knowledge list: no planet is walked again.
       for (const auto& p : s.planets)
-        edits.push_back(ReadPlanetForExplore(view, p.offset, std::uint8_t(i), player, true, sink).edit);
+        edits.push_back(KnowledgeEditAt(view, p.knowledge, std::uint8_t(i), player, true, sink));
       progress.StepIt();
       if (progress.Cancelled()) {
         result.cancelled = true;

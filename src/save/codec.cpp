@@ -73,12 +73,14 @@ void WidenText(std::uint8_t* buffer, std::size_t n) {
 }
 
 std::string DecodeKey(std::span<const std::uint8_t, 8> bytes) {
-  std::array<std::uint8_t, 8> k;
-  std::copy(bytes.begin(), bytes.end(), k.begin());
-  ReverseBytes(k.data(), k.size());
+  // Reversed as it is copied, up to the first NUL of the reversed key.
+  char k[8];
   std::size_t n = 0;
-  while (n < 8 && k[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(k.data()), n);
+  while (n < 8 && bytes[7 - n] != 0) {
+    k[n] = char(bytes[7 - n]);
+    ++n;
+  }
+  return std::string(k, n);
 }
 
 std::array<std::uint8_t, 8> EncodeKey(std::string_view key) {

@@ -184,7 +184,10 @@ void GalaxyState::ShiftOffsets(const OffsetMap& map) {
   galaxyOffset_ = map(galaxyOffset_);
   for (auto& s : systems) {
     s.offset = map(s.offset);
-    for (auto& p : s.planets) p.offset = map(p.offset);
+    for (auto& p : s.planets) {
+      p.offset = map(p.offset);
+      p.knowledge.offset = map(p.knowledge.offset);
+    }
   }
 }
 
@@ -243,12 +246,14 @@ bool GalaxyState::Walk(MessageSink& sink, Progress& progress, std::string_view t
         s.planets.reserve(planets);
         for (int j = 0; j < planets; ++j) {
           const auto start = std::uint32_t(c.Pos());
-          s.planets.push_back(PlanetRef{{}, start});
+          auto& ref = s.planets.emplace_back(PlanetRef{{}, start, {}});
           if (!newSpecies) {
-            c = Cursor(view, SkipPlanet(view, start, sink));
+            c = Cursor(view, SkipPlanet(view, start, sink, &ref.knowledge));
             continue;
           }
           auto read = q3::ReadPlanet(view, start, sink);
+          ref.knowledge = KnowledgeSite{read.planet.knowledgeOffset, read.planet.planetNumber,
+                                        std::uint8_t(read.planet.regions.size())};
           bool changed = false;
           for (auto& r : read.planet.regions) {
             if (r.raceCode == raceCode) {

@@ -40,6 +40,7 @@ struct StarlaneRecord {
 struct PlanetRef {
   std::string displayName;  // set by the planet editor's OK; empty until then
   std::uint32_t offset = 0;
+  KnowledgeSite knowledge;  // as the walk found it; its offset moves with the image too
 };
 
 struct SystemRecord {

@@ -15,7 +15,6 @@ namespace q3 {
 
 inline constexpr std::string_view kHeaderTag = "VS3RDAEH";
 inline constexpr std::string_view kRulesTag = "VSRGMMAG";
-inline constexpr std::string_view kIncompatibleFormat = "Incompatible savegame format";
 
 inline constexpr std::string_view kDifficultyNames[] = {"Easy", "Medium", "Hard", "Impossible"};
 

@@ -1,12 +1,18 @@
 #include "save/image.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace q3 {
 
@@ -79,27 +85,52 @@ void SaveImage::Replace(std::uint32_t position, std::span<const std::uint8_t> by
 void SaveImage::ReplaceBatch(std::vector<Edit> edits) {
   if (edits.empty()) return;
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.position < b.position; });
-  std::size_t grown = bytes_.size();
+  const std::size_t oldSize = bytes_.size();
+  std::size_t newSize = oldSize;
   std::size_t end = 0;
   for (const auto& e : edits) {
-    if (e.position < end || e.position > bytes_.size() || e.oldLength > bytes_.size() - e.position)
+    if (e.position < end || e.position > oldSize || e.oldLength > oldSize - e.position)
       throw std::out_of_range("ReplaceBatch");
     end = std::size_t(e.position) + e.oldLength;
-    grown = grown - e.oldLength + e.bytes.size();
+    newSize = newSize - e.oldLength + e.bytes.size();
   }
-  Bytes out;
-  out.reserve(grown);
-  std::size_t from = 0;
+  // In place, so a bulk edit of a large image never holds a second copy of it: the kept
+  // stretches between the edits move to where they end up, then the new bytes go in.
+  struct Stretch {
+    std::size_t from, to;
+    std::int64_t shift;
+  };
+  std::vector<Stretch> kept;
+  kept.reserve(edits.size() + 1);
   std::vector<OffsetMap::Change> changes;
-  for (auto& e : edits) {
-    out.insert(out.end(), bytes_.begin() + std::ptrdiff_t(from), bytes_.begin() + std::ptrdiff_t(e.position));
-    out.insert(out.end(), e.bytes.begin(), e.bytes.end());
-    from = std::size_t(e.position) + e.oldLength;
+  std::int64_t shift = 0;
+  std::size_t from = 0;
+  for (const auto& e : edits) {
+    kept.push_back({from, e.position, shift});
     const std::int64_t delta = std::int64_t(e.bytes.size()) - std::int64_t(e.oldLength);
     if (delta != 0) changes.push_back({e.position, delta});
+    shift += delta;
+    from = std::size_t(e.position) + e.oldLength;
   }
-  out.insert(out.end(), bytes_.begin() + std::ptrdiff_t(from), bytes_.end());
-  bytes_ = std::move(out);
+  kept.push_back({from, oldSize, shift});
+
+  if (newSize > oldSize) bytes_.resize(newSize);
+  std::uint8_t* d = bytes_.data();
+  auto move = [d](const Stretch& s) {
+    if (s.to > s.from) std::memmove(d + std::int64_t(s.from) + s.shift, d + s.from, s.to - s.from);
+  };
+  // Stretches moving towards the start go first, in order; those moving towards the end then
+  // go from the back. Neither lands on bytes of a stretch that has yet to move.
+  for (const auto& s : kept)
+    if (s.shift < 0) move(s);
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (it->shift > 0) move(*it);
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const auto& e = edits[i];
+    // Edit i moves with the stretch before it.
+    if (!e.bytes.empty()) std::memcpy(d + std::int64_t(e.position) + kept[i].shift, e.bytes.data(), e.bytes.size());
+  }
+  if (newSize < oldSize) bytes_.resize(newSize);
   if (!changes.empty()) Shift(OffsetMap(std::move(changes)));
 }
 
@@ -111,35 +142,92 @@ void SaveImage::AddHolder(OffsetHolder* holder) { holders_.push_back(holder); }
 
 void SaveImage::RemoveHolder(OffsetHolder* holder) { std::erase(holders_, holder); }
 
-LoadResult LoadImage(const std::string& path) {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
+  namespace fs = std::filesystem;
   LoadResult result;
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  result.error = kUnableToOpenFile;
   std::error_code ec;
-  if (!in || std::filesystem::is_directory(std::filesystem::path(path), ec)) {
-    result.error = kUnableToOpenFile;
-    result.reason = ErrorText(in ? EISDIR : errno);
+  // Only a regular file is read: a FIFO or a device would hang Open or never end.
+  const auto status = fs::status(fs::path(path), ec);
+  if (status.type() != fs::file_type::regular) {
+    result.reason = ErrorText(status.type() == fs::file_type::not_found ? ENOENT
+                              : status.type() == fs::file_type::directory ? EISDIR
+                                                                           : EINVAL);
     return result;
   }
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    result.error = kUnableToOpenFile;
+  const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+  if (ec) {
+    result.reason = ErrorText(ec.value());
     return result;
   }
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    result.reason = ErrorText(errno);
+    return result;
+  }
+
+  std::array<std::uint8_t, 8> lead{};
+  const std::size_t leadRead = std::fread(lead.data(), 1, std::min(leadingTag.size(), lead.size()), f.get());
+  if (leadRead != leadingTag.size() || std::memcmp(lead.data(), leadingTag.data(), leadRead) != 0) {
+    result.error = kIncompatibleFormat;
+    return result;
+  }
+  // Room to grow beyond the file: edits that lengthen the image (exploring every planet adds to
+  // each knowledge list) then stay in this buffer instead of copying the image into a larger
+  // one. Pages never written take no memory; when the room cannot be had, the file alone will do.
+  const std::uintmax_t need = std::max<std::uintmax_t>(size, leadRead);
+  for (const std::uintmax_t room : {need + need / 2 + (std::uintmax_t(1) << 20), need}) {
+    try {
+      result.bytes.reserve(std::size_t(room));
+      break;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+  if (result.bytes.capacity() < need) {
+    result.error = kUnableToAssignMemory;
+    return result;
+  }
+#ifdef __linux__
+  // A large image is faulted in by the megabyte instead of by the page, where the system
+  // lets a process ask for that: most of the cost of reading a large file into fresh memory.
+  if (result.bytes.capacity() >= (std::size_t(4) << 20)) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (std::uintptr_t(result.bytes.data()) + page - 1) / page * page;
+    const auto end = std::uintptr_t(result.bytes.data()) + result.bytes.capacity();
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
+  // Read through a small buffer that stays in the cache and append: the image's pages are
+  // written once, by the copy, instead of being zeroed first and then read into.
+  result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
+  constexpr std::size_t kChunk = 256 * 1024;
+  const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
   try {
-    result.bytes.resize(std::size_t(size));
-  } catch (const std::bad_alloc&) {
-    result.error = kUnableToAssignMemory;
-    return result;
-  } catch (const std::length_error&) {
+    for (;;) {
+      const std::size_t n = std::fread(chunk.get(), 1, kChunk, f.get());
+      result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + n);
+      if (n < kChunk) break;
+    }
+  } catch (const std::bad_alloc&) {  // the file grew while we read it
+    result.bytes = Bytes();
     result.error = kUnableToAssignMemory;
     return result;
   }
-  if (!in.read(reinterpret_cast<char*>(result.bytes.data()), size)) {
-    result.bytes.clear();
-    result.error = kUnableToOpenFile;
+  if (std::ferror(f.get())) {
+    result.bytes = Bytes();
+    return result;
   }
+  result.error.clear();
   return result;
 }
 

@@ -109,6 +109,8 @@ inline constexpr std::string_view kUnableToOpenFile = "Unable to open file";
 inline constexpr std::string_view kUnableToAssignMemory = "Unable to assign memory";
 inline constexpr std::string_view kUnableToWriteFile = "Unable to write file";
 
+inline constexpr std::string_view kIncompatibleFormat = "Incompatible savegame format";
+
 // Reads a whole file. On failure, the message to report and the system's reason.
 struct LoadResult {
   Bytes bytes;
@@ -116,7 +118,10 @@ struct LoadResult {
   std::string reason;
   bool Ok() const { return error.empty(); }
 };
-LoadResult LoadImage(const std::string& path);
+// Only a regular file is read ("Unable to open file" for a folder, a device or a pipe, which
+// have no size to read up to). With a leading tag, a file that does not start with it is
+// refused as "Incompatible savegame format" after its first bytes, before the rest is read.
+LoadResult LoadImage(const std::string& path, std::string_view leadingTag = {});
 
 // Writes the bytes as the file's new contents without ever destroying the old ones (see
 // WriteFileSafely). With keepBackup, the file that was there is kept as path + ".bak"; a

@@ -449,20 +449,26 @@ Edit BuildKnowledge(std::span<const std::uint8_t> image, std::uint32_t at, const
 
 }  // namespace
 
-Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& planet, std::uint8_t system,
-                   std::uint8_t player, bool explore) {
-  SilentSink silent;
-  Cursor c(image, planet.knowledgeOffset);
+Edit KnowledgeEditAt(std::span<const std::uint8_t> image, const KnowledgeSite& site, std::uint8_t system,
+                     std::uint8_t player, bool explore, MessageSink& sink) {
+  Cursor c(image, site.offset);
   const std::uint8_t k = c.U8();
   std::vector<std::uint32_t> bounds;
   bounds.reserve(std::size_t(k) + 1);
   for (int i = 0; i < k; ++i) {
     bounds.push_back(std::uint32_t(c.Pos()));
-    SkipKnowledgeEntry(c, silent);
+    SkipKnowledgeEntry(c, sink);
   }
   bounds.push_back(std::uint32_t(c.Pos()));
-  return BuildKnowledge(image, planet.knowledgeOffset, bounds, planet.planetNumber, planet.regions.size(), system,
-                        player, explore);
+  return BuildKnowledge(image, site.offset, bounds, site.planetNumber, site.regions, system, player, explore);
+}
+
+Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& planet, std::uint8_t system,
+                   std::uint8_t player, bool explore) {
+  SilentSink silent;
+  const KnowledgeSite site{planet.knowledgeOffset, planet.planetNumber,
+                           std::uint8_t(std::min<std::size_t>(planet.regions.size(), 255))};
+  return KnowledgeEditAt(image, site, system, player, explore, silent);
 }
 
 PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset, std::uint8_t system,
@@ -474,9 +480,11 @@ PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, st
           std::uint32_t(c.Pos())};
 }
 
-std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink) {
+std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink,
+                         KnowledgeSite* site) {
   Cursor c(image, offset);
-  SkimPlanet(c, sink, nullptr);
+  const auto p = SkimPlanet(c, sink, nullptr);
+  if (site) *site = KnowledgeSite{p.knowledgeOffset, p.planetNumber, p.regions};
   return std::uint32_t(c.Pos());
 }
 

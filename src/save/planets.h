@@ -64,8 +64,17 @@ struct PlanetRead {
 
 RegionRead ReadRegion(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
 PlanetRead ReadPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
-// The same walk (bounds, messages) without decoding: the position after the record.
-std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink);
+// Where a planet's knowledge list lies, with what a rewrite of the list needs from the rest
+// of the record: a walk of the galaxy keeps these so that exploring need not walk it again.
+struct KnowledgeSite {
+  std::uint32_t offset = 0;  // the knowledge count byte
+  std::uint8_t planetNumber = 0;
+  std::uint8_t regions = 0;
+};
+// The same walk (bounds, messages) without decoding: the position after the record; with a
+// site, where its knowledge list lies.
+std::uint32_t SkipPlanet(std::span<const std::uint8_t> image, std::uint32_t offset, MessageSink& sink,
+                         KnowledgeSite* site = nullptr);
 
 // The same-length patches that write a region's editable fields at its offset. The region is
 // walked first (bounds, messages), so nothing is written when its bytes are damaged.
@@ -91,6 +100,9 @@ PlanetWrite WritePlanet(SaveImage& image, const PlanetRecord& planet, MessageSin
 // for system number s and player number e (0..31).
 Edit KnowledgeEdit(std::span<const std::uint8_t> image, const PlanetRecord& planet, std::uint8_t system,
                    std::uint8_t player, bool explore);
+// KnowledgeEdit from a site a walk found earlier: only the knowledge list itself is walked.
+Edit KnowledgeEditAt(std::span<const std::uint8_t> image, const KnowledgeSite& site, std::uint8_t system,
+                     std::uint8_t player, bool explore, MessageSink& sink);
 // ReadPlanet and KnowledgeEdit in one walk (the explore operations over many planets).
 struct PlanetKnowledgeEdit {
   Edit edit;

@@ -85,7 +85,93 @@ ShipDesign ReadDesign(Cursor& c) {
   return d;
 }
 
-void SkipDesign(Cursor& c) { (void)ReadDesign(c); }
+namespace {
+
+// Sizes of the fixed stretches the measurer steps over (see the readers in ships/components).
+constexpr std::size_t kComponentCommon = 5 * 8 + 4 + 8 + 4;  // before the attribute count
+constexpr std::size_t kAttribute = 8 + 8 + 1;
+constexpr std::size_t kHullPartCommon = 2 + 4 * 8 + 8 + 4;   // markers to the kept u32
+constexpr std::size_t kProfileFixed = 2 + 5 * 8 + 4 + 4 + 14 * 8;
+constexpr std::size_t kProfileDefence = 6 * 8;
+constexpr std::size_t kMissileChassis = 2 + 5 * 8 + 4 + 4 * 8 + 4;
+constexpr std::size_t kDesignTail = 1 + 1 + 2 + 4 + 9 * 8 + 1 + 1 + 1;
+
+void SkipKeys(Cursor& c) { c.SkipItems(c.U32(), 8); }
+
+void SkipWeaponProfile(Cursor& c) {
+  c.Skip(kProfileFixed);
+  SkipKeys(c);
+  c.Skip(kProfileDefence);
+  SkipKeys(c);
+}
+
+void SkipComponentTail(Cursor& c, ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::Empty:
+    case ComponentKind::Item:
+    case ComponentKind::Items:
+      break;
+    case ComponentKind::WarpEngine:
+      c.Skip(8);
+      break;
+    case ComponentKind::Engine:
+      c.Skip(3 * 8);
+      break;
+    case ComponentKind::Weapon:
+      c.Skip(4 + 10 * 8 + 1 + 8 + 8 + 8);
+      SkipKeys(c);
+      break;
+    case ComponentKind::Shield:
+      c.Skip(3 * 8 + 8 + 8);
+      break;
+    case ComponentKind::Fighter:
+      c.Skip(3 * 8 + 4);
+      SkipWeaponProfile(c);
+      break;
+    case ComponentKind::Missile:
+      c.Skip(4 + kMissileChassis);
+      SkipWeaponProfile(c);
+      break;
+  }
+}
+
+std::size_t HullPartFields(HullPartKind kind) {
+  switch (kind) {
+    case HullPartKind::ArmorClass:
+      return 2 * 8;
+    case HullPartKind::ArmorThickness:
+      return 3 * 8;
+    case HullPartKind::Hull:
+      return 8 + 4;
+    case HullPartKind::HullOption:
+      return 8 + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The player walk only needs each record's length: step over the fields by their counts and
+// kinds, building and decoding nothing.
+void SkipDesign(Cursor& c) {
+  c.Skip(1);
+  c.SkipText();
+  c.Skip(5 * 8 + 4 + 1);
+  for (int nc = c.U8(); nc > 0; --nc) {
+    const auto kind = ComponentKindOf(c.Span(8).first<8>());
+    if (!kind) throw CorruptSave();
+    c.Skip(*kind == ComponentKind::Item ? 2 : 3);
+    c.Skip(kComponentCommon);
+    c.SkipItems(c.U8(), kAttribute);
+    SkipComponentTail(c, *kind);
+  }
+  for (int nh = c.U8(); nh > 0; --nh) {
+    const auto kind = HullPartKindOf(c.Span(8).first<8>());
+    if (!kind) throw CorruptSave();
+    c.Skip(kHullPartCommon + HullPartFields(*kind));
+  }
+  c.Skip(kDesignTail);
+}
 
 std::optional<DesignRead> ReadDesign(std::span<const std::uint8_t> bytes) {
   try {

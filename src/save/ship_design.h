@@ -57,6 +57,7 @@ inline constexpr std::array<const char*, 9> kDesignTotalNames = {
 // Throwing forms for walks that already run under a Cursor (CorruptSave at the end of the
 // bytes or at an unknown component or hull part kind).
 ShipDesign ReadDesign(Cursor& c);
+// The same walk without building anything: only the record's length (the player walk).
 void SkipDesign(Cursor& c);
 
 struct DesignRead {

@@ -60,6 +60,17 @@ TechRecord ReadRecord(Cursor& c) {
   if (a > c.Remaining() / 8) throw CorruptSave();
   t.keyList.reserve(a);
   for (std::uint32_t i = 0; i < a; ++i) t.keyList.push_back(c.Key());
+  {
+    // Count the grants of all groups first, so the list is allocated once.
+    Cursor ahead = c;
+    std::size_t total = 0;
+    for (int group = 0; group < 32; ++group) {
+      const std::uint32_t g = ahead.U32();
+      ahead.SkipItems(g, 10);
+      total += g;
+    }
+    t.grants.reserve(total);
+  }
   for (int group = 0; group < 32; ++group) {
     const std::uint32_t g = c.U32();
     if (g > c.Remaining() / 10) throw CorruptSave();

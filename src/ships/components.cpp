@@ -1,6 +1,7 @@
 #include "ships/components.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace q3 {
 
@@ -29,15 +30,27 @@ void WriteKept(ByteWriter& w, const StoredFixed48& stored, double value) {
   w.Raw(KeepOrEncodeFixed48(stored, value));
 }
 
-// Kinds are told apart by their 8 stored bytes, not by the decoded text.
+// Kinds are told apart by their 8 stored bytes, not by the decoded text. The keys are encoded
+// once, at compile time; a kind is then one 8-byte comparison per candidate.
+using StoredKey = std::array<std::uint8_t, 8>;
+
 template <std::size_t N>
-int KindIndex(std::span<const std::uint8_t, 8> stored, const std::array<std::string_view, N>& keys) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const auto encoded = EncodeKey(keys[i]);
-    if (std::equal(encoded.begin(), encoded.end(), stored.begin())) return int(i);
-  }
+constexpr std::array<StoredKey, N> StoredKeys(const std::array<std::string_view, N>& keys) {
+  std::array<StoredKey, N> stored{};
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t j = 0; j < 8; ++j) stored[i][j] = 7 - j < keys[i].size() ? std::uint8_t(keys[i][7 - j]) : 0;
+  return stored;
+}
+
+template <std::size_t N>
+int KindIndex(std::span<const std::uint8_t, 8> stored, const std::array<StoredKey, N>& keys) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (std::memcmp(keys[i].data(), stored.data(), 8) == 0) return int(i);
   return -1;
 }
+
+constexpr auto kStoredComponentKinds = StoredKeys(kComponentKindKeys);
+constexpr auto kStoredHullPartKinds = StoredKeys(kHullPartKindKeys);
 
 }  // namespace
 
@@ -284,9 +297,15 @@ std::unique_ptr<Component> MakeComponent(ComponentKind kind) {
   return nullptr;
 }
 
+std::optional<ComponentKind> ComponentKindOf(std::span<const std::uint8_t, 8> storedKind) {
+  const int i = KindIndex(storedKind, kStoredComponentKinds);
+  if (i < 0) return std::nullopt;
+  return ComponentKind(i);
+}
+
 std::unique_ptr<Component> MakeComponent(std::span<const std::uint8_t, 8> storedKind) {
-  const int i = KindIndex(storedKind, kComponentKindKeys);
-  return i < 0 ? nullptr : MakeComponent(ComponentKind(i));
+  const auto kind = ComponentKindOf(storedKind);
+  return kind ? MakeComponent(*kind) : nullptr;
 }
 
 // ---- hull parts ----
@@ -375,9 +394,15 @@ std::unique_ptr<HullPart> MakeHullPart(HullPartKind kind) {
   return nullptr;
 }
 
+std::optional<HullPartKind> HullPartKindOf(std::span<const std::uint8_t, 8> storedKind) {
+  const int i = KindIndex(storedKind, kStoredHullPartKinds);
+  if (i < 0) return std::nullopt;
+  return HullPartKind(i);
+}
+
 std::unique_ptr<HullPart> MakeHullPart(std::span<const std::uint8_t, 8> storedKind) {
-  const int i = KindIndex(storedKind, kHullPartKindKeys);
-  return i < 0 ? nullptr : MakeHullPart(HullPartKind(i));
+  const auto kind = HullPartKindOf(storedKind);
+  return kind ? MakeHullPart(*kind) : nullptr;
 }
 
 }  // namespace q3

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ class Component {
   std::vector<TechAttribute> extras;      // attributes the kind does not interpret itself
 };
 
+// The kind whose key, as stored (reversed), is given; none for a key of no kind.
+std::optional<ComponentKind> ComponentKindOf(std::span<const std::uint8_t, 8> storedKind);
 // Creates a component of the kind whose key, as stored (reversed), is given; null for none.
 std::unique_ptr<Component> MakeComponent(std::span<const std::uint8_t, 8> storedKind);
 std::unique_ptr<Component> MakeComponent(ComponentKind kind);
@@ -206,6 +209,7 @@ class HullPart {
   std::uint32_t kept = 0;
 };
 
+std::optional<HullPartKind> HullPartKindOf(std::span<const std::uint8_t, 8> storedKind);
 std::unique_ptr<HullPart> MakeHullPart(std::span<const std::uint8_t, 8> storedKind);
 std::unique_ptr<HullPart> MakeHullPart(HullPartKind kind);
 

@@ -161,13 +161,28 @@ TEST(OpenPlayers, TruncationAndByteFlipsNeverCrash) {
     ASSERT_FALSE(p->result.document) << cut;
     ASSERT_TRUE(p->result.error == "Incompatible savegame format" || p->result.error == "Corrupt save file") << cut;
   }
+  // A flip in the header tag is another format; any other flip either still opens, with the
+  // image exactly as read and the sections Save rewrites still in place, or is corrupt.
   std::mt19937 rng(1234);
   for (int i = 0; i < 3000; ++i) {
     auto bad = bytes;
     const int flips = 1 + int(rng() % 4);
-    for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= std::uint8_t(1 + rng() % 255);
+    bool tagHit = false;
+    for (int f = 0; f < flips; ++f) {
+      const std::size_t at = rng() % bad.size();
+      bad[at] ^= std::uint8_t(1 + rng() % 255);
+      tagHit = tagHit || at < 8;
+    }
     auto p = Parse(bad);
-    if (p->result.document) RewriteForSave(*p->result.document);
+    SCOPED_TRACE(i);
+    if (tagHit) {
+      EXPECT_EQ(p->result.error, "Incompatible savegame format");
+    } else if (p->result.document) {
+      EXPECT_EQ(p->result.document->image.Data(), bad);
+      EXPECT_TRUE(RewriteForSave(*p->result.document));
+    } else {
+      EXPECT_EQ(p->result.error, "Corrupt save file");
+    }
   }
 }
 
@@ -261,7 +276,7 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
                            {"wStrings/wsUIElem.txt", test::Utf16Text("\\!RACE_\n  Terran\n  Saurian\n\n"
                                                                      "\\!SPECS00\n  Accord\n  Union\n\n"
                                                                      "\\!SPECS01\n  Dominion\n\n")}});
-  OpenOptions options{archive, archive};
+  OpenOptions options{archive, archive, {}};
   auto p = Parse(BuildSave(DefaultSave()), options);
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& doc = *p->result.document;
@@ -274,7 +289,7 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion");
   EXPECT_EQ(RaceDisplayName(doc.species, 2, 0), "");
 
-  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd")});
+  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}});
   ASSERT_TRUE(p->result.document);
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
@@ -287,8 +302,7 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   const auto strings = (dir.Path() / "game" / test::kDemoWStringsPath).string();
   RecordingSink sink;
   NullProgress progress;
-  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress,
-                          OpenOptions{strings, strings});
+  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress, OpenOptions{strings, strings, {}});
   ASSERT_TRUE(doc);
   EXPECT_TRUE(sink.messages.empty());
   // Every technology has its name from the string table but the hull options and armor
@@ -302,8 +316,9 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   // Each player's race record names the player's race.
   for (const auto& race : doc->races) {
     for (const auto& slot : doc->players.slots) {
-      if (slot.hasRecord && slot.raceOwnerId == race.OwnerId() && slot.id != 0)
+      if (slot.hasRecord && slot.raceOwnerId == race.OwnerId() && slot.id != 0) {
         EXPECT_EQ(RaceDisplayName(doc->species, race.SpeciesIndex(), race.RaceNameIndex()), slot.raceName);
+      }
     }
   }
   // Every key a design uses is in the catalogue.
@@ -313,8 +328,11 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
       ASSERT_TRUE(d);
       EXPECT_GE(doc->techs.FindTech(d->design.hullKey), 0) << d->design.hullKey;
       EXPECT_GE(doc->techs.FindTech(d->design.armorClassKey), 0);
-      for (const auto& c : d->design.components)
-        if (c->Kind() != ComponentKind::Empty) EXPECT_GE(doc->techs.FindTech(c->techKey), 0) << c->techKey;
+      for (const auto& c : d->design.components) {
+        if (c->Kind() != ComponentKind::Empty) {
+          EXPECT_GE(doc->techs.FindTech(c->techKey), 0) << c->techKey;
+        }
+      }
     }
   }
 }

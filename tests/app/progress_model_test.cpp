@@ -30,11 +30,26 @@ TEST(ProgressModel, EmptyOrShiftedRanges) {
   shifted.SetRange(10, 20);
   shifted.SetPos(10);
   EXPECT_EQ(shifted.Percent(), 0);
+  EXPECT_EQ(shifted.SetPos(15), "Progress [50%]");  // counted from the lower bound
   EXPECT_EQ(shifted.SetPos(20), "Progress [100%]");
 
   ProgressModel big;  // no overflow on large counts
   big.SetRange(0, 2'000'000'000);
   EXPECT_EQ(big.SetPos(1'000'000'000), "Progress [50%]");
+}
+
+TEST(ProgressModel, StepsAreShownOncePerFrameOrPercent) {
+  using namespace std::chrono_literals;
+  RefreshPacer pacer;
+  const RefreshPacer::Clock::time_point t0{};
+  EXPECT_TRUE(pacer.Due(false, t0 + 1h));  // the first step of a walk is shown
+  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 1ms));
+  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 15ms));
+  EXPECT_TRUE(pacer.Due(true, t0 + 1h + 15ms));  // a new percentage is shown at once
+  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 30ms));
+  EXPECT_TRUE(pacer.Due(false, t0 + 1h + 31ms));  // a frame after the last one shown
+  pacer.Reset();
+  EXPECT_TRUE(pacer.Due(false, t0 + 1h + 32ms));
 }
 
 TEST(ProgressModel, SavedPositionOnlyWhenOnScreen) {

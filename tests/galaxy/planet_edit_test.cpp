@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "galaxy/galaxy_edit.h"
+#include "support/loaded_galaxy.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -179,6 +180,27 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
   EXPECT_EQ(planet.naturalTemperature, 44);
   EXPECT_EQ(planet.atmosphere, 0.0);
   EXPECT_EQ(planet.name, "New");
+}
+
+// A natural temperature or atmosphere typed with a fraction stores its integer part: only
+// those two bytes of the record change.
+TEST(PlanetEditor, TypedNaturalClimateKeepsTheIntegerPart) {
+  test::LoadedGalaxy l(test::SampleGalaxy());
+  ASSERT_TRUE(l.ok);
+  const auto original = l.image.Data();
+  auto planet = l.Planet(0, 1);
+  auto boxes = FillPlanetBoxes(planet);
+  boxes.naturalTemperature = "12.7";
+  boxes.naturalAtmosphere = "7.9";
+  ApplyPlanetBoxes(planet, boxes);
+  ASSERT_TRUE(l.galaxy.WritePlanet(planet, l.sink));
+  std::vector<std::pair<std::size_t, int>> changed;
+  for (std::size_t i = 0; i < original.size(); ++i)
+    if (original[i] != l.image.Data()[i]) changed.emplace_back(i, l.image.Data()[i]);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[1].first, changed[0].first + 1);
+  EXPECT_EQ(changed[0].second, 0x0C);
+  EXPECT_EQ(changed[1].second, 0x07);
 }
 
 // A box filled from a stored value and left alone gives that value back, not its four-decimal

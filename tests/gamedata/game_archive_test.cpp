@@ -163,12 +163,18 @@ TEST(GameArchive, DamagedArchivesNeverDeliverGarbageLines) {
   const std::string good = dir.File("good.qvd");
   test::WriteZip(good, {{"S/a.txt", std::string(4000, 'a') + "\nend\n"}});
   const std::string bytes = test::ReadAll(good);
-  // Cut the archive and flip bytes of its compressed data; each must fail or end cleanly.
+  // A cut archive has lost (part of) the directory at its end: it does not open, or its
+  // member cannot be found; no line comes out of it either way.
   for (std::size_t cut : {bytes.size() / 2, bytes.size() - 10, std::size_t(30)}) {
     const std::string path = dir.File("cut.qvd");
     test::WriteText(path, bytes.substr(0, cut));
     GameArchive a(path);
-    if (!a.Failed() && a.OpenMember("s/A.TXT") == 0) ReadAllLines(a, 1);
+    if (!a.Failed()) {
+      EXPECT_NE(a.OpenMember("s/A.TXT"), 0) << cut;
+    }
+    const auto r = ReadAllLines(a, 1);
+    EXPECT_TRUE(r.lines.empty()) << cut;
+    EXPECT_LE(r.last, 0) << cut;
   }
   std::string flipped = bytes;
   for (std::size_t i = 40; i < 60 && i < flipped.size(); ++i) flipped[i] = static_cast<char>(~flipped[i]);

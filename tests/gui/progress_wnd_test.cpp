@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -74,6 +75,28 @@ TEST_F(ProgressWndTest, EscapeHidesItAndTheWorkGoesOn) {
   button.Show("Progress");
   QTest::mouseClick(button.findChild<QPushButton*>(), Qt::LeftButton);
   EXPECT_TRUE(button.Cancelled());
+  EXPECT_TRUE(main.isEnabled());
+}
+
+// Steps far faster than frames are not each shown, yet the events keep running: an Escape
+// pressed during the walk still cancels it, and the caption still reaches 100%.
+TEST_F(ProgressWndTest, AFastWalkStaysResponsive) {
+  CProgressWnd w(&main, &profile);
+  Progress& progress = w;
+  progress.Show("Progress");
+  progress.SetRange(0, 200000);
+  for (int i = 0; i < 1000; ++i) progress.StepIt();
+  EXPECT_FALSE(w.Cancelled());
+  QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  int steps = 1000;
+  while (!w.Cancelled() && steps < 200000) {
+    progress.StepIt();
+    ++steps;
+  }
+  EXPECT_TRUE(w.Cancelled());
+  EXPECT_LE(steps, 3000);  // seen by the next percent at the latest
+  while (steps++ < 200000) progress.StepIt();
+  EXPECT_EQ(w.windowTitle(), "Progress [100%]");
   EXPECT_TRUE(main.isEnabled());
 }
 

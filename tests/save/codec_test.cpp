@@ -37,18 +37,20 @@ TEST(Fixed48, EncodesAndTruncates) {
       {-0.25, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC0, 0}},
       {0.99999, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
       {2.0000001, {0, 0, 0, 0, 0, 2, 0, 0}},
+      // 0.1 * 65536 is 6553.6: the fraction is cut, not rounded up to 0x199A.
+      {0.1, {0, 0, 0, 0, 0, 0, 0x19, 0x99}},
       // The ends of what a read gives back; beyond them the nearest end, never the other sign.
       {-(std::ldexp(1.0, 48) - std::ldexp(1.0, 40)), {0x01, 0, 0, 0, 0, 0, 0, 0}},
       {std::ldexp(1.0, 40) - 1, {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
       {std::ldexp(1.0, 45), {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
       {-std::ldexp(1.0, 50), {0x01, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
+      // Far out of range: the largest value a read gives back; not a number: zero.
+      {1e300, {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {NAN, {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeFixed48(c.value), c.bytes) << c.value;
   // Values between -1 and 0 do not survive a write and a read: -0.25 comes back as -1.75.
   EXPECT_DOUBLE_EQ(Decode(EncodeFixed48(-0.25)), -1.75);
-  // Out-of-range values still encode without undefined behaviour.
-  EncodeFixed48(1e300);
-  EncodeFixed48(NAN);
 }
 
 TEST(Codec, SwapsAndReverses) {

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace q3 {
 namespace {
@@ -60,6 +67,37 @@ TEST(Replace, BatchMatchesOneByOne) {
   EXPECT_THROW(batch.ReplaceBatch({{1, 4, {}}, {3, 1, {}}}), std::out_of_range);  // overlapping
 }
 
+// The batch works inside the image: stretches that grow, shrink and keep their size, side by
+// side and at both ends, in any mix, must come out as the one-by-one replacements leave them.
+TEST(Replace, BatchInPlaceMatchesOneByOneForAnyMix) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    const std::size_t size = 1 + rng() % 200;
+    std::vector<Edit> edits;
+    for (std::size_t at = rng() % 4; at <= size; at += rng() % 12) {
+      const std::uint32_t old = std::uint32_t(std::min<std::size_t>(rng() % 6, size - at));
+      Bytes bytes(rng() % 9, std::uint8_t(0xA0 + edits.size() % 16));
+      edits.push_back({std::uint32_t(at), old, bytes});
+      at += std::max<std::uint32_t>(old, 1);  // touching stretches, but no two at one position
+    }
+    SaveImage one(Iota(size)), batch(Iota(size));
+    Recorder r1, r2;
+    // Remembered offsets lie at the edges of what is replaced, never inside it.
+    for (std::uint32_t o = 0; o <= size; ++o) {
+      const bool inside = std::any_of(edits.begin(), edits.end(),
+                                      [o](const Edit& e) { return o > e.position && o < e.position + e.oldLength; });
+      if (!inside) r1.offsets.push_back(o);
+    }
+    r2.offsets = r1.offsets;
+    OffsetRegistration g1(one, &r1), g2(batch, &r2);
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) one.Replace(e->position, e->bytes, e->oldLength);
+    batch.ReplaceBatch(edits);
+    ASSERT_EQ(one.Data(), batch.Data());
+    ASSERT_EQ(r1.offsets, r2.offsets);
+  }
+}
+
 TEST(FindSection, FirstWholeMatchAnywhere) {
   Bytes b(30, 'x');
   const std::string tag = "VSREYALP";
@@ -89,6 +127,40 @@ TEST(Files, LoadAndStoreAtomically) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 2u);
+}
+
+TEST(Files, LoadReadsOnlyRegularFilesThatStartWithTheTag) {
+  test::TempDir dir;
+  const std::string tag = "VS3RDAEH";
+  const auto good = dir.File("good.GAM");
+  Bytes bytes(tag.begin(), tag.end());
+  for (int i = 0; i < 300000; ++i) bytes.push_back(std::uint8_t(i * 7));
+  test::WriteFile(good, bytes);
+  EXPECT_EQ(LoadImage(good, tag).bytes, bytes);
+  EXPECT_EQ(LoadImage(good).bytes, bytes);
+
+  struct Case {
+    std::string name;
+    std::string content;
+  } cases[] = {{"empty.GAM", ""}, {"short.GAM", "VS3R"}, {"lower.GAM", "vs3rdaeh and more"}};
+  for (const auto& c : cases) {
+    test::WriteText(dir.File(c.name), c.content);
+    const auto r = LoadImage(dir.File(c.name), tag);
+    EXPECT_EQ(r.error, "Incompatible savegame format") << c.name;
+    EXPECT_TRUE(r.bytes.empty()) << c.name;
+  }
+  // A large file that is no savegame is refused after its first bytes (the rest is a hole).
+  const auto large = dir.File("large.bin");
+  test::WriteText(large, "NOTASAVE");
+  std::filesystem::resize_file(large, std::uintmax_t(4) << 30);
+  EXPECT_EQ(LoadImage(large, tag).error, "Incompatible savegame format");
+#ifndef _WIN32
+  // A pipe would block Open for as long as nobody writes to it.
+  const auto fifo = dir.File("pipe.GAM");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadImage(fifo, tag).error, "Unable to open file");
+  EXPECT_EQ(LoadImage("/dev/null", tag).error, "Unable to open file");
+#endif
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document.h"
+#include "support/demo.h"
 #include "support/player_builder.h"
+#include "support/save_builder.h"
 
 namespace q3 {
 namespace {
@@ -158,6 +161,70 @@ TEST(ShipDesign, EdgeShapes) {
   auto unknown = EveryKindDesign();
   unknown.components[4].kind = "SHENGINE";  // kinds compare case and all
   EXPECT_FALSE(ReadDesign(BuildDesign(unknown)));
+}
+
+// The player walk measures designs without reading them: on every design the builders and the
+// fuzz seeds make, the measured length is the read length, and both refuse the same cuts.
+TEST(ShipDesign, MeasuredLengthIsTheReadLength) {
+  std::vector<Bytes> designs;
+  auto every = EveryKindDesign();
+  designs.push_back(BuildDesign(every));
+  for (const auto& c : every.components) {  // each kind alone, with and without extras and keys
+    DesignSpec one;
+    one.components = {c};
+    designs.push_back(BuildDesign(one));
+    one.components[0].extras = {{"EXTRA1", 1, '+'}, {"EXTRA2", 2, '-'}, {"EXTRA3", 3, '*'}};
+    one.components[0].modifiers.assign(5, "MODKEY");
+    designs.push_back(BuildDesign(one));
+    one.components[0].modifiers.clear();
+    designs.push_back(BuildDesign(one));
+  }
+  for (const auto& h : every.hullParts) {
+    DesignSpec one;
+    one.hullParts = {h};
+    designs.push_back(BuildDesign(one));
+  }
+  designs.push_back(BuildDesign(DesignSpec{}));  // no components, no hull parts
+  DesignSpec named;
+  named.name = std::string(127, 'n');
+  named.wideName = true;
+  designs.push_back(BuildDesign(named));
+
+  // The savegames the builders and the fuzz seeds make, design by design.
+  auto lean = test::DefaultSave();
+  for (auto& r : lean.players.records) r.designs = {EveryKindDesign()};
+  for (const auto& save : {test::BuildSave(test::DefaultSave()), test::DemoSave(), test::BuildSave(lean)}) {
+    RecordingSink sink;
+    NullProgress progress;
+    auto parsed = ParseDocument(save, sink, progress);
+    ASSERT_TRUE(parsed.document) << parsed.error;
+    for (const auto& slot : parsed.document->players.slots)
+      for (const auto& d : slot.designs) designs.emplace_back(save.begin() + d.offset, save.begin() + d.offset + d.length);
+  }
+  ASSERT_GT(designs.size(), 40u);
+
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& bytes = designs[i];
+    const auto read = ReadDesign(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->length, bytes.size());
+    EXPECT_EQ(MeasureDesign(bytes), read->length);
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+      EXPECT_FALSE(MeasureDesign(std::span(bytes).first(cut))) << cut;
+      EXPECT_FALSE(ReadDesign(std::span(bytes).first(cut))) << cut;
+    }
+  }
+
+  // An unknown component or hull part kind stops both.
+  auto unknownHull = EveryKindDesign();
+  unknownHull.hullParts[2].kind = "ARMORTHK";
+  auto unknownComponent = EveryKindDesign();
+  unknownComponent.components[8].kind = "TAMISRAk";
+  for (const auto& bad : {BuildDesign(unknownHull), BuildDesign(unknownComponent)}) {
+    EXPECT_FALSE(MeasureDesign(bad));
+    EXPECT_FALSE(ReadDesign(bad));
+  }
 }
 
 TEST(ShipDesign, ComponentsWrittenWithTheirMarkerCounts) {

@@ -87,6 +87,7 @@ TEST(Technologies, DisplayNamesFromTheStringTable) {
       {"  twoword ", "Two Words"},      // trimmed, case ignored, trailing blanks dropped
       {"NOSPACE", "\\*NOSPACE"},        // no space: the whole line
       {"UNKNOWN", "Stored"},            // no line: the stored name
+      {"ShpHulSm", "Small Hull"},       // a line in mixed case still holds its key
   };
   std::vector<test::TechSpec> specs;
   for (const auto& c : cases) {
@@ -96,7 +97,7 @@ TEST(Technologies, DisplayNamesFromTheStringTable) {
   }
   auto table = ReadList(specs);
   AssignDisplayNames(table, Names({"\\*SHORTKEY Longer Key Name", "\\*SHORT Short Name", "\\*TWOWORD Two Words   \t",
-                                   "\\*NOSPACE"}));
+                                   "\\*NOSPACE", "\\*ShpHulSm Small Hull"}));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(table.records[i].displayName, cases[i].name) << i;
 }
 

@@ -96,7 +96,9 @@ void CProgressWnd::SetText(std::string_view text) {
 void CProgressWnd::SetPos(int position) { Refresh(model_.SetPos(position)); }
 
 void CProgressWnd::StepIt() {
-  Refresh(model_.StepIt());
+  const auto caption = model_.StepIt();
+  if (!pacer_.Due(caption.has_value(), RefreshPacer::Clock::now())) return;
+  Refresh(caption);
   PeekAndPump(true);
 }
 
@@ -108,7 +110,12 @@ void CProgressWnd::Refresh(const std::optional<std::string>& caption) {
 }
 
 void CProgressWnd::PeekAndPump(bool cancelOnEscape) {
-  if (disabledMain_ && isVisible() && !isActiveWindow()) activateWindow();
+  // Once per showing: asking the window system for the focus at every step costs more than
+  // the step, and the user may have good reason to look at another window meanwhile.
+  if (disabledMain_ && !activated_ && isVisible()) {
+    activated_ = true;
+    if (!isActiveWindow()) activateWindow();
+  }
   cancelOnEscape_ = cancelOnEscape;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -129,6 +136,8 @@ void CProgressWnd::Show(std::string_view caption) {
   if (created_) {
     model_ = ProgressModel(std::string(caption));
     cancelled_ = false;
+    activated_ = false;
+    pacer_.Reset();
     setWindowTitle(ToQString(caption));
     text_->clear();
     SetRange(model_.Lower(), model_.Upper(), 1);

@@ -53,6 +53,7 @@ class CProgressWnd : public QWidget, public Progress {
   QPointer<QWidget> mainWindow_;
   Profile* profile_;
   ProgressModel model_;
+  RefreshPacer pacer_;
   QLabel* text_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
@@ -61,6 +62,7 @@ class CProgressWnd : public QWidget, public Progress {
   bool disabledMain_ = false;
   bool savePosition_ = false;
   bool cancelOnEscape_ = true;
+  bool activated_ = false;  // taken the focus once since it was shown
 };
 
 }  // namespace q3
