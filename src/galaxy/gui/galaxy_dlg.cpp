@@ -1,4 +1,5 @@
 #include "galaxy/gui/galaxy_dlg.h"
+#include "platform/gui/game_text_qt.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +23,8 @@ namespace q3 {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// Names and every other text of the savegame are 8-bit game texts.
+QString Q(std::string_view text) { return GameTextToQString(text); }
 
 QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
   auto* list = new QTreeWidget(parent);
@@ -77,6 +79,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     return edit;
   };
   name_ = box("systemName");
+  WatchNameBox(*name_, 255);
   x_ = box("x");
   y_ = box("y");
   z_ = box("z");
@@ -248,7 +251,11 @@ void CGalaxyDlg::RefreshExplored() {
 }
 
 SystemBoxes CGalaxyDlg::TypedBoxes() const {
-  return {name_->text().toStdString(), x_->text().toStdString(), y_->text().toStdString(), z_->text().toStdString()};
+  // A name with a character the savegame cannot hold keeps the stored one; the box says why
+  // and OK refuses it.
+  const auto name = GameTextFromQString(name_->text());
+  const std::string stored = editor_.Current() >= 0 ? editor_.System(editor_.Current()).name : std::string();
+  return {name.Ok() ? name.text : stored, x_->text().toStdString(), y_->text().toStdString(), z_->text().toStdString()};
 }
 
 void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
@@ -389,6 +396,10 @@ void CGalaxyDlg::ExploreAllSystems() {
 }
 
 void CGalaxyDlg::accept() {
+  if (const auto name = GameTextFromQString(name_->text()); !name.Ok()) {
+    editor_.Sink().Report(name.error);
+    return;
+  }
   if (!editor_.Commit(TypedBoxes())) return;
   QDialog::accept();
 }

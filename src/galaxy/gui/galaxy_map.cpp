@@ -1,4 +1,5 @@
 #include "galaxy/gui/galaxy_map.h"
+#include "platform/gui/game_text_qt.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,7 +133,7 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
     p.drawPoint(at);
     if (names || s == hovered_ || s == selected_) {
       p.setPen(explored ? QColor(220, 225, 240) : QColor(120, 125, 140));
-      p.drawText(at + QPointF(ring + 2, 4), QString::fromStdString(system.name));
+      p.drawText(at + QPointF(ring + 2, 4), GameTextToQString(system.name));
     }
   }
 }
@@ -177,7 +178,7 @@ void GalaxyMapView::mouseMoveEvent(QMouseEvent* event) {
   const int over = SystemAt(event->position());
   if (over != hovered_) {
     hovered_ = over;
-    setToolTip(over >= 0 ? QString::fromStdString(editor_.System(over).name) : QString());
+    setToolTip(over >= 0 ? GameTextToQString(editor_.System(over).name) : QString());
     update();
   }
 }

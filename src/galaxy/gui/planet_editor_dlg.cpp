@@ -1,4 +1,5 @@
 #include "galaxy/gui/planet_editor_dlg.h"
+#include "platform/gui/game_text_qt.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +17,8 @@ namespace q3 {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+// Names and every other text of the savegame are 8-bit game texts.
+QString Q(std::string_view text) { return GameTextToQString(text); }
 
 QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<std::string>& names) {
   auto* combo = new QComboBox(parent);
@@ -149,6 +151,7 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
     return edit;
   };
   name_ = box("planetName");
+  WatchNameBox(*name_, 255);
   gravity_ = NameCombo(this, "gravity", lists.gravity);
   biodiversity_ = NameCombo(this, "biodiversity", lists.biodiversity);
   minerals_ = NameCombo(this, "minerals", lists.minerals);
@@ -274,7 +277,7 @@ void CPlanetEditorDlg::EditHabitability() {
 
 PlanetBoxes CPlanetEditorDlg::ReadBoxes() const {
   PlanetBoxes b = editor_.Boxes();
-  b.name = name_->text().toStdString();
+  if (const auto name = GameTextFromQString(name_->text()); name.Ok()) b.name = name.text;
   if (gravity_->currentIndex() >= 0) b.gravity = std::uint8_t(gravity_->currentIndex());
   if (biodiversity_->currentIndex() >= 0) b.biodiversity = std::uint8_t(biodiversity_->currentIndex());
   if (minerals_->currentIndex() >= 0) b.mineralRichness = std::uint8_t(minerals_->currentIndex());
@@ -286,6 +289,11 @@ PlanetBoxes CPlanetEditorDlg::ReadBoxes() const {
 }
 
 void CPlanetEditorDlg::accept() {
+  // A name the savegame cannot hold is refused; its box already says which character.
+  if (const auto name = GameTextFromQString(name_->text()); !name.Ok()) {
+    sink_.Report(name.error);
+    return;
+  }
   if (editor_.Ok(ReadBoxes())) QDialog::accept();
 }
 

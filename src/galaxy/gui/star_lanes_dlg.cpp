@@ -1,4 +1,5 @@
 #include "galaxy/gui/star_lanes_dlg.h"
+#include "platform/gui/game_text_qt.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -20,7 +21,7 @@ CStarLanesDlg::CStarLanesDlg(GalaxyEditor& editor, int oldEnd, QWidget* parent)
   auto* origin = new QLineEdit(this);
   origin->setObjectName("origin");
   origin->setReadOnly(true);
-  if (editor.Current() >= 0) origin->setText(QString::fromStdString(editor.System(editor.Current()).name));
+  if (editor.Current() >= 0) origin->setText(GameTextToQString(editor.System(editor.Current()).name));
   layout->addWidget(origin);
 
   list_ = new QTreeWidget(this);
@@ -62,7 +63,7 @@ void CStarLanesDlg::Fill(const std::vector<int>& order) {
     auto it = std::find_if(targets.begin(), targets.end(), [system](const auto& t) { return t.system == system; });
     if (it == targets.end()) continue;
     auto* item = new QTreeWidgetItem(
-        list_, {QString::fromStdString(editor_.System(system).name), QString::fromStdString(it->existing)});
+        list_, {GameTextToQString(editor_.System(system).name), QString::fromStdString(it->existing)});
     item->setData(0, Qt::UserRole, system);
   }
 }
