@@ -43,7 +43,8 @@ struct Fixture {
       t.key = TechKey(i);
       plan.players.techs.push_back(t);
       // The names in reverse order, so each lookup walks far into the table.
-      table += "\\*" + TechKey(kTechnologies - 1 - i) + " Technology number " + std::to_string(kTechnologies - 1 - i) + "\n";
+      table +=
+          "\\*" + TechKey(kTechnologies - 1 - i) + " Technology number " + std::to_string(kTechnologies - 1 - i) + "\n";
     }
     bytes = q3::test::BuildSave(plan);
     q3::test::WriteFile(path, bytes);
@@ -72,7 +73,7 @@ void OpenWithNames(benchmark::State& state) {
   auto& f = Large();
   q3::RecordingSink sink;
   q3::NullProgress progress;
-  const q3::OpenOptions options{"", f.names};
+  const q3::OpenOptions options{"", f.names, {}};
   for (auto _ : state) {
     auto doc = q3::OpenDocument(f.path, sink, progress, options);
     if (!doc || doc->techs.records.back().displayName.rfind("Technology", 0) != 0) state.SkipWithError("names");

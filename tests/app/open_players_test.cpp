@@ -254,7 +254,7 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
                            {"wStrings/wsUIElem.txt", test::Utf16Text("\\!RACE_\n  Terran\n  Saurian\n\n"
                                                                      "\\!SPECS00\n  Accord\n  Union\n\n"
                                                                      "\\!SPECS01\n  Dominion\n\n")}});
-  OpenOptions options{archive, archive};
+  OpenOptions options{archive, archive, {}};
   auto p = Parse(BuildSave(DefaultSave()), options);
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& doc = *p->result.document;
@@ -267,7 +267,7 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion");
   EXPECT_EQ(RaceDisplayName(doc.species, 2, 0), "");
 
-  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd")});
+  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}});
   ASSERT_TRUE(p->result.document);
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
@@ -281,7 +281,7 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   RecordingSink sink;
   NullProgress progress;
   auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress,
-                          OpenOptions{strings, strings});
+                          OpenOptions{strings, strings, {}});
   ASSERT_TRUE(doc);
   EXPECT_TRUE(sink.messages.empty());
   // Every technology has its name from the string table but the hull options and armor
@@ -295,8 +295,9 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   // Each player's race record names the player's race.
   for (const auto& race : doc->races) {
     for (const auto& slot : doc->players.slots) {
-      if (slot.hasRecord && slot.raceOwnerId == race.OwnerId() && slot.id != 0)
+      if (slot.hasRecord && slot.raceOwnerId == race.OwnerId() && slot.id != 0) {
         EXPECT_EQ(RaceDisplayName(doc->species, race.SpeciesIndex(), race.RaceNameIndex()), slot.raceName);
+      }
     }
   }
   // Every key a design uses is in the catalogue.
@@ -307,7 +308,9 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
       EXPECT_GE(doc->techs.FindTech(d->design.hullKey), 0) << d->design.hullKey;
       EXPECT_GE(doc->techs.FindTech(d->design.armorClassKey), 0);
       for (const auto& c : d->design.components)
-        if (c->Kind() != ComponentKind::Empty) EXPECT_GE(doc->techs.FindTech(c->techKey), 0) << c->techKey;
+        if (c->Kind() != ComponentKind::Empty) {
+          EXPECT_GE(doc->techs.FindTech(c->techKey), 0) << c->techKey;
+        }
     }
   }
 }

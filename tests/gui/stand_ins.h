@@ -26,7 +26,12 @@ class ScriptedDialogs : public UserDialogs {
     return c;
   }
 
-  std::deque<std::string> openAnswers, saveAnswers;  // an empty answer is Cancel
+  std::string ChooseGameFolder(QWidget*, const std::string& start) override {
+    folders.push_back(start);
+    return Next(folderAnswers);
+  }
+
+  std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel
   std::deque<UnsavedChoice> unsavedAnswers;
   std::vector<std::string> folders;  // where each file dialog started
   std::vector<std::string> asked;    // the file names the unsaved-changes question named

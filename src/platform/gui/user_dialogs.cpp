@@ -53,4 +53,8 @@ UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& 
   }
 }
 
+std::string QtUserDialogs::ChooseGameFolder(QWidget* parent, const std::string& start) {
+  return QFileDialog::getExistingDirectory(parent, "Game folder", QString::fromStdString(start)).toStdString();
+}
+
 }  // namespace q3

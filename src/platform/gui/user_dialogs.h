@@ -20,6 +20,8 @@ class UserDialogs {
   virtual std::string SaveSavegame(QWidget* parent, const std::string& folder) = 0;
   // Asked before a document with unsaved edits is closed or replaced.
   virtual UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) = 0;
+  // Edit -> Settings' Browse: the game's installation folder; empty when cancelled.
+  virtual std::string ChooseGameFolder(QWidget* /*parent*/, const std::string& /*start*/) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -31,6 +33,7 @@ class QtUserDialogs : public UserDialogs {
   std::string OpenSavegame(QWidget* parent, const std::string& folder) override;
   std::string SaveSavegame(QWidget* parent, const std::string& folder) override;
   UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
+  std::string ChooseGameFolder(QWidget* parent, const std::string& start) override;
 };
 
 }  // namespace q3
