@@ -6,20 +6,30 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 bootstrap:
 	scripts/bootstrap
 
-build: bootstrap
-	cmake --preset default
+# A build folder is configured once; later builds let CMake rerun itself when a CMakeLists
+# changes. make test (and so CI, through .ci/run) turns warnings into errors: a folder
+# configured without that is configured again once, with it.
+build/%/CMakeCache.txt:
+	cmake --preset $*
+
+.PRECIOUS: build/%/CMakeCache.txt
+
+configure-werror-%:
+	@grep -qs '^Q3_WERROR:BOOL=ON' build/$*/CMakeCache.txt || cmake --preset $* -DQ3_WERROR=ON
+
+# Only what make run runs: the editor, the command-line tool and the demo files.
+run: bootstrap build/default/CMakeCache.txt
+	cmake --build --preset default -j $(JOBS) --target runnable
+	scripts/run-demo
+
+build: bootstrap configure-werror-default
 	cmake --build --preset default -j $(JOBS)
 
-build-asan: bootstrap
-	cmake --preset asan
+build-asan: bootstrap configure-werror-asan
 	cmake --build --preset asan -j $(JOBS)
 
-build-fuzz: bootstrap
-	cmake --preset fuzz
+build-fuzz: bootstrap configure-werror-fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-
-run: build
-	scripts/run-demo
 
 test: build build-asan build-fuzz
 	ctest --preset default -j $(JOBS)

@@ -11,9 +11,45 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Large inputs, so the fuzzers try sizes far past the small seeds: a galaxy of as many systems
+// as a lane number can name, one of few systems with the most planets and regions, and a
+// savegame with a record full of designs in every player slot. They stay a few hundred KB so
+// that the fuzzers keep their pace; -max_len lets inputs grow to the largest of them.
+void WriteLargeSeeds(const fs::path& root) {
+  q3::test::WriteFile((root / "galaxy" / "many-systems.bin").string(),
+                      q3::test::BuildGalaxy(q3::test::GeneratedGalaxy(255, 1, 1)));
+  q3::test::WriteFile((root / "galaxy" / "many-planets.bin").string(),
+                      q3::test::BuildGalaxy(q3::test::GeneratedGalaxy(12, 9, 4)));
+
+  auto plan = q3::test::DefaultSave();
+  plan.header.players.resize(31);
+  plan.players.records.assign(33, q3::test::PlayerRecordSpec{});
+  for (auto& r : plan.players.records)
+    for (int d = 0; d < 2; ++d) r.designs.push_back(q3::test::EveryKindDesign("Design " + std::to_string(d)));
+  q3::test::WriteFile((root / "open" / "every-slot.GAM").string(), q3::test::BuildSave(plan));
+
+  std::string table = "TableStart\tLarge\r\nColumnHeadingsStart\tA\tB\tC\r\n";
+  for (int i = 0; i < 4000; ++i)
+    table += "Row" + std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i * 0.25) + "\t-1\r\n";
+  table += "TableEnd\r\n";
+  q3::test::WriteZip((root / "spreadsheet" / "large.qvd").string(), {{"Spreadsheets/habitability.txt", table}});
+  std::string strings = "\\!RACE\n";
+  for (int i = 0; i < 4000; ++i)
+    strings += "\\*KEY" + std::to_string(10000 + i) + " Text number " + std::to_string(i) + "\n";
+  q3::test::WriteZip((root / "string_table" / "large.qvd").string(),
+                     {{"wStrings/wsTechnology.txt", q3::test::Utf16Text(strings)}});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path root = argv[1];
+  // Seeds of an earlier build that are no longer made must not linger in the corpora.
+  std::error_code ec;
+  fs::remove_all(root, ec);
   fs::create_directories(root / "open");
   auto write = [&root](const std::string& name, const q3::test::SaveSpec& plan) {
     q3::test::WriteFile((root / "open" / name).string(), q3::test::BuildSave(plan));
@@ -66,5 +102,6 @@ int main(int argc, char** argv) {
   odd.systems[3].planets[0].knowledge = {q3::test::KnowledgeSpec{5, {}}, q3::test::KnowledgeSpec{3, {6, 7}}};
   odd.systems[0].explored.assign(40, 1);
   q3::test::WriteFile((root / "galaxy" / "odd.bin").string(), q3::test::BuildGalaxy(odd));
+  WriteLargeSeeds(root);
   return 0;
 }

@@ -92,16 +92,21 @@ bool WriteSettingsFile(const Configuration& config) {
 }
 
 Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::string>& installOverride,
-                                const std::string& workingFolder) {
+                                const std::string& workingFolder, const std::string& chosenFolder) {
   Configuration config;
   if (installOverride) {
     config.installFolder = *installOverride;
     config.source = InstallSource::Option;
   } else {
     const InstallLookup found = LookupInstallFolder();
-    if (found.keyWithoutValue) sink.Report(kInstallationNotFound);
     config.installFolder = found.folder;
     config.source = found.source;
+    if (config.installFolder.empty() && !chosenFolder.empty()) {
+      config.installFolder = chosenFolder;
+      config.source = InstallSource::Profile;
+    } else if (found.keyWithoutValue) {
+      sink.Report(kInstallationNotFound);
+    }
   }
   // A folder given with a trailing separator would double it in front of the defaults.
   while (config.installFolder.size() > 1 && (config.installFolder.back() == '/' || config.installFolder.back() == '\\'))
@@ -118,16 +123,25 @@ Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::stri
 }
 
 bool SlotOpens(const std::string& path) {
-  GameArchive archive(path);
-  return !archive.Failed();
+  std::error_code ec;
+  if (path.empty() || fs::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  return bool(in);
 }
 
 std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink) {
   std::vector<int> failed;
+  std::vector<std::string> paths;
   for (int slot : kCheckOrder) {
     if (SlotOpens(config.Slot(slot))) continue;
-    sink.Report(config.Slot(slot) + std::string(kNotFoundCheckSettings));
     failed.push_back(slot);
+    if (std::find(paths.begin(), paths.end(), config.Slot(slot)) == paths.end()) paths.push_back(config.Slot(slot));
+  }
+  // One message box for all of them: a machine without the game misses all ten at once.
+  if (!paths.empty()) {
+    std::string text;
+    for (const auto& p : paths) text += (text.empty() ? "" : "\n") + p + " not found";
+    sink.Report(text + std::string(kNotFoundCheckSettings.substr(std::string_view(" not found").size())));
   }
   return failed;
 }
@@ -215,9 +229,26 @@ void SettingsDialogModel::ChangeEntry(int entry) {
   Fill();
 }
 
+void SettingsDialogModel::ChangeInstallFolder(const std::string& folder) {
+  StoreSelection();
+  std::string chosen = folder;
+  while (chosen.size() > 1 && (chosen.back() == '/' || chosen.back() == '\\')) chosen.pop_back();
+  for (int i = 0; i < kSlotCount; ++i) {
+    auto& path = working_[static_cast<std::size_t>(i)];
+    if (path == installFolder_ + std::string(kSlotInfo[i].defaultPath))
+      path = chosen + std::string(kSlotInfo[i].defaultPath);
+  }
+  installFolder_ = std::move(chosen);
+  Fill();
+}
+
 bool SettingsDialogModel::Accept(Configuration& config) {
   StoreSelection();
   config.slots = working_;
+  if (installFolder_ != config.installFolder) {
+    config.installFolder = installFolder_;
+    config.source = InstallSource::Profile;
+  }
   return WriteSettingsFile(config);
 }
 

@@ -63,17 +63,20 @@ int ReadSettingsFile(Configuration& config);
 // cannot be written.
 bool WriteSettingsFile(const Configuration& config);
 
-// Start-up: the install folder (installOverride when given, else the lookup of this system;
-// "Quorvane 3 Installation not found - ..." when the key holds no location), the defaults,
-// then Settings.ini of workingFolder (the current directory when empty).
+// Start-up: the install folder (installOverride when given, else the lookup of this system,
+// else chosenFolder, the one picked in Edit -> Settings; "Quorvane 3 Installation not found -
+// ..." when the key holds no location and no folder was chosen), the defaults, then
+// Settings.ini of workingFolder (the current directory when empty).
 Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::string>& installOverride = std::nullopt,
-                                const std::string& workingFolder = {});
+                                const std::string& workingFolder = {}, const std::string& chosenFolder = {});
 
-// Whether the archive at a slot's path opens for reading.
+// Whether the file at a slot's path opens for reading. Only that: a damaged archive is
+// there all the same, and its readers report the damage when they run.
 bool SlotOpens(const std::string& path);
-// The start-up check: slots 6, 1, 2, 3, 4, 5, 7, 8, 9, 10 (counted from 1), each that does
-// not open reported as path + " not found\n\nCheck Edit->Settings". Returns the slots that
-// failed, in checking order.
+// The start-up check: slots 6, 1, 2, 3, 4, 5, 7, 8, 9, 10 (counted from 1). The paths that do
+// not open are reported together in one message, each once, as path + " not found" lines
+// followed by "\n\nCheck Edit->Settings" (one path gives exactly the single-slot text).
+// Returns the slots that failed, in checking order.
 std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink);
 
 // The archive paths Open needs.
@@ -99,12 +102,16 @@ class SettingsDialogModel {
 
   // The user picks a candidate in the list.
   void Select(int candidate);
+  // Browse: the game folder becomes folder; the entries still at their default path follow it
+  // to the new defaults, those set elsewhere keep their paths; the list is filled again.
+  void ChangeInstallFolder(const std::string& folder);
+  const std::string& InstallFolder() const { return installFolder_; }
   // The user picks another entry in the drop-down: the selected candidate becomes the working
   // path of the current entry, then the list is filled for the new one.
   void ChangeEntry(int entry);
-  // OK: the selected candidate becomes the current entry's working path, the ten paths
-  // replace the slots, and Settings.ini is written. False when it could not be written (the
-  // slots are replaced all the same).
+  // OK: the selected candidate becomes the current entry's working path, the ten paths (and a
+  // game folder chosen with Browse) replace the configuration's, and Settings.ini is written. False when it could not
+  // be written (the slots are replaced all the same).
   bool Accept(Configuration& config);
 
  private:

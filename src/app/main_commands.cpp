@@ -7,7 +7,8 @@
 namespace q3 {
 
 Gate GateFor(EditCommand command, bool installFolderKnown, int playerCount) {
-  if ((command == EditCommand::Ships || command == EditCommand::Settings) && !installFolderKnown) return Gate::Nothing;
+  // Settings runs without an installation too: it is where the user picks the game folder.
+  if (command == EditCommand::Ships && !installFolderKnown) return Gate::Nothing;
   if (command != EditCommand::Settings && playerCount <= 0) return Gate::NoFileLoaded;
   return Gate::Run;
 }

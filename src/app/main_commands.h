@@ -11,6 +11,7 @@
 namespace q3 {
 
 inline constexpr std::string_view kProgramTitle = "Quorvane 3 Savegame Editor";
+inline constexpr std::string_view kProgramVersion = "0.51";  // what --version prints
 inline constexpr std::string_view kAboutLines[] = {
     "Pretend this is a nifty graphic :)",
     "Quorvane 3 Savegame Editor - v0.51",
@@ -24,8 +25,9 @@ enum class Gate {
   NoFileLoaded,  // report "Error: No file loaded"
   Run,           // open the command's dialog
 };
-// Ships and Settings depend on the game's own data, so they stay silent without an
-// installation; the editors of the savegame need a loaded file.
+// Ships depends on the game's own data, so it stays silent without an installation; Settings
+// always opens (it lets the user choose the game folder); the editors of the savegame need a
+// loaded file.
 Gate GateFor(EditCommand command, bool installFolderKnown, int playerCount);
 
 // "Quorvane 3 Savegame Editor", with the file name and a "*" while it has unsaved edits.

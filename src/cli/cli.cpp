@@ -36,6 +36,10 @@ void StderrSink::Report(std::string_view text) {
     std::cerr << text << '\n';
   else
     std::cerr << "q3save: " << subject << ": " << text << '\n';
+  if (!hinted_ && text.starts_with(kUnableToLoad)) {
+    hinted_ = true;
+    std::cerr << kGameDirHint << '\n';
+  }
 }
 
 void StderrSink::ReportFailure(std::string_view text, std::string_view reason) {

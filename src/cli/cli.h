@@ -5,12 +5,15 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/config.h"
 #include "app/document.h"
+#include "gamedata/string_table.h"
 #include "platform/file_ops.h"
 #include "platform/messages.h"
 #include "save/game_text.h"
@@ -21,14 +24,21 @@ namespace q3::cli {
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
+inline constexpr std::string_view kGameDirHint =
+    "q3save: tell it where the game is installed with --game-dir DIR or Q3EDIT_GAME_DIR=DIR";
+
 // The editor's messages, verbatim, one per line on standard error. While a file is being worked
 // on (subject), its messages name it: "q3save: Demo.GAM: Corrupt save file"; a failure adds the
-// system's reason: "q3save: /x/G.GAM: Unable to write file (Permission denied)".
+// system's reason: "q3save: /x/G.GAM: Unable to write file (Permission denied)". The first
+// message about game data that cannot be loaded is followed by how to point the tool at the game.
 class StderrSink : public MessageSink {
  public:
   void Report(std::string_view text) override;
   void ReportFailure(std::string_view text, std::string_view reason) override;
   std::string subject;
+
+ private:
+  bool hinted_ = false;
 };
 
 struct Context {
@@ -77,6 +87,64 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target);
 void OnRun(CLI::App& command, Context& ctx, std::function<int()> action);
 
 void PrintJson(const nlohmann::json& j);
+
+// ---- Checked values (options.cpp) ----
+// Validators for option values. A value they refuse ends the parse with exit 2 and a message
+// that names the option, e.g. "--turn-length: 30 is outside 1..20". Choice and WholeNumberOr
+// rewrite the value, so they go in with ->transform(); the others with ->check().
+
+// A whole number (digits with an optional sign, nothing after them) in lo..hi.
+CLI::Validator WholeNumber(long long lo, long long hi);
+// A finite decimal number, such as the editor's number boxes take ("12", "-0.5", "1e3").
+CLI::Validator RealNumber();
+// One of names, ignoring case, or its index; the option receives the index.
+CLI::Validator Choice(std::vector<std::string> names);
+// A whole number in lo..hi, or word in any case (given on as word): "N|unlimited", "SLOT|none".
+CLI::Validator WholeNumberOr(long long lo, long long hi, std::string word);
+
+// ---- Numbers that point into the loaded savegame ----
+// Player slots, systems, planets, regions and designs are options (--player SLOT, --system S,
+// --planet J, --region K, --design I). A command that took one as a positional argument
+// before keeps that form too: AddIndex(cmd, v, "--player", "SLOT") accepts both
+// `edit-player GAME 2` and `edit-player GAME --player 2`, never both at once. Only a whole
+// number is accepted while parsing; its range is the savegame's and is checked once it is open.
+CLI::Option* AddIndex(CLI::App& command, int& value, const std::string& option, const std::string& help,
+                      const std::string& positional = {});
+// Refuses an index outside 0..count-1: "q3save CMD: --player 7: no player slot 7 (0..3)" on
+// standard error; false then (the command ends with kExitUsage). what names the thing
+// ("player slot", "system", "planet of system 4", ...).
+bool CheckIndex(std::string_view command, std::string_view option, int value, std::size_t count, std::string_view what);
+
+// --game-dir on the command itself as well, so it may stand before or after the command name
+// and shows in every command's help. main() calls it for every command once all are added.
+void AddGameDirOption(CLI::App& command, Context& ctx);
+
+// A listing that found nothing says so on standard error; the command still succeeds (0).
+int NothingFound(std::string_view command, std::string_view what);
+
+// A text listing: a line of column headings, then the rows, each column as wide as its widest
+// cell (counted in characters), columns two spaces apart.
+class TextTable {
+ public:
+  explicit TextTable(std::vector<std::string> headings) : headings_(std::move(headings)) {}
+  void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+  bool Empty() const { return rows_.empty(); }
+  void Print(std::ostream& out, std::string_view indent = "") const;
+
+ private:
+  std::vector<std::string> headings_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// The slot whose player number is number (the first of the galaxy's 32), and its name.
+struct Owner {
+  std::optional<std::size_t> slot;
+  std::string name;
+};
+Owner OwnerOf(const Document& doc, std::uint8_t number);
+// Owners in JSON, the same everywhere: "owner" the slot number (null when nobody owns it),
+// "owner_name" the slot's name (null then).
+void PutOwner(nlohmann::json& j, const Owner& owner);
 
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);

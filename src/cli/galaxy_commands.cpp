@@ -3,6 +3,8 @@
 // replace-populations, export-coordinates, habitability: the galaxy dialogs'
 // operations on the command line. Editing commands end with WriteSystems, as the galaxy
 // dialog's OK does, and then save.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,31 +36,34 @@ std::optional<OpenGalaxy> OpenWithGalaxy(Context& ctx, const std::string& path) 
 }
 
 // The player number of a slot of the galaxy dialog's player list (the first N slots).
-std::optional<std::uint8_t> PlayerNumber(const Document& doc, int slot, std::string_view command, bool forExplore) {
-  if (slot < 0 || slot >= doc.PlayerCount()) {
-    std::cerr << "q3save " << command << ": no player slot " << slot << '\n';
+std::optional<std::uint8_t> PlayerNumber(const Document& doc, int slot, std::string_view command, bool forExplore,
+                                         std::string_view option = "--player") {
+  // The Guardian (slot N, player number 0x20) is not in the galaxy dialog's list; its number
+  // lies past the 32 explored bytes of a system, so exploring for it is refused with that reason.
+  const auto& slots = doc.players.slots;
+  if (forExplore && slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].id >= kGalaxyPlayers) {
+    const auto& p = slots[std::size_t(slot)];
+    std::cerr << "q3save " << command << ": " << option << ' ' << slot << ": " << p.name << " (player number "
+              << int(p.id) << ") has no exploration data; only player numbers 0.." << kGalaxyPlayers - 1
+              << " explore\n";
     return std::nullopt;
   }
-  const std::uint8_t id = doc.players.slots[std::size_t(slot)].id;
-  if (forExplore && id >= kGalaxyPlayers) {
-    std::cerr << "q3save " << command << ": player number " << int(id) << " has no explored entries\n";
+  if (!CheckIndex(command, option, slot, std::size_t(std::max(doc.PlayerCount(), 0)), "player slot"))
     return std::nullopt;
-  }
-  return id;
+  return slots[std::size_t(slot)].id;
 }
 
-bool CheckSystem(const GalaxyState& g, int s, std::string_view command) {
-  if (s >= 0 && std::size_t(s) < g.systems.size()) return true;
-  std::cerr << "q3save " << command << ": no system " << s << '\n';
-  return false;
+bool CheckSystem(const GalaxyState& g, int s, std::string_view command, std::string_view option = "--system") {
+  return CheckIndex(command, option, s, g.systems.size(), "system");
 }
 
 bool CheckPlanet(const GalaxyState& g, int s, int j, std::string_view command) {
   if (!CheckSystem(g, s, command)) return false;
-  if (j >= 0 && std::size_t(j) < g.systems[std::size_t(s)].planets.size()) return true;
-  std::cerr << "q3save " << command << ": system " << s << " has no planet " << j << '\n';
-  return false;
+  return CheckIndex(command, "--planet", j, g.systems[std::size_t(s)].planets.size(),
+                    "planet in system " + std::to_string(s) + ":");
 }
+
+constexpr const char* kSlotHelp = "Player slot, from 0, as the galaxy dialog's player list counts";
 
 // Commit of the galaxy dialog, then Save.
 int Finish(Context& ctx, OpenGalaxy& g, const WriteTarget& target) {
@@ -72,10 +77,16 @@ std::string Format(const char* format, double v) {
   return buf;
 }
 
-nlohmann::json RegionJson(const RegionRecord& r) {
-  return {{"owner", r.owner},        {"population", r.population}, {"species", r.species},
-          {"race_code", r.raceCode}, {"terrain", r.terrain},       {"base_ecosystem", r.baseEcosystem},
-          {"ecosystem", r.ecosystem}};
+nlohmann::json RegionJson(const Document& doc, const RegionRecord& r) {
+  nlohmann::json j;
+  PutOwner(j, r.owner == 255 ? Owner{} : OwnerOf(doc, r.owner));
+  j.update(nlohmann::json{{"population", r.population},
+                          {"species", r.species},
+                          {"race_code", r.raceCode},
+                          {"terrain", r.terrain},
+                          {"base_ecosystem", r.baseEcosystem},
+                          {"ecosystem", r.ecosystem}});
+  return j;
 }
 
 // The editing commands share GAME, the write target and a body that edits an open galaxy.
@@ -99,7 +110,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player, "Player slot whose explored state is shown (default 1)")->type_name("SLOT");
+    AddIndex(*cmd, o->player, "--player", "Player slot whose explored state is shown (default 1)");
     cmd->add_flag("--json", o->json, "Machine-readable output");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto g = OpenWithGalaxy(ctx, o->game);
@@ -107,6 +118,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       const auto player = PlayerNumber(*g->doc, o->player, "systems", false);
       if (!player) return kExitUsage;
       nlohmann::json list = nlohmann::json::array();
+      TextTable table({"SYSTEM", "NAME", "KIND", "X", "Y", "Z", "EXPLORED", "PLANETS", "LANES (SYSTEM:TYPE)"});
       for (std::size_t i = 0; i < g->galaxy->systems.size(); ++i) {
         const auto& s = g->galaxy->systems[i];
         nlohmann::json lanes = nlohmann::json::array();
@@ -125,13 +137,17 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
                           {"planets", s.planets.size()}});
           continue;
         }
-        std::cout << i << '\t' << Printable(s.name) << '\t' << char(s.kind) << '\t' << Format("%.4f", s.x) << '\t'
-                  << Format("%.4f", s.y) << '\t' << Format("%.4f", s.z) << '\t' << (explored ? "x" : "-")
-                  << "\tplanets " << s.planets.size() << "\tlanes";
-        for (const auto& l : lanes) std::cout << ' ' << l["system"].get<int>() << ':' << l["type"].get<std::string>();
-        std::cout << '\n';
+        std::string laneText;
+        for (const auto& l : lanes)
+          laneText += (laneText.empty() ? "" : " ") + std::to_string(l["system"].get<int>()) + ':' +
+                      l["type"].get<std::string>();
+        table.Row({std::to_string(i), Printable(s.name), std::string(1, char(s.kind)), Format("%.4f", s.x),
+                   Format("%.4f", s.y), Format("%.4f", s.z), explored ? "yes" : "no", std::to_string(s.planets.size()),
+                   laneText});
       }
       if (o->json) PrintJson(list);
+      if (g->galaxy->systems.empty()) return NothingFound("systems", "the galaxy has no systems");
+      if (!o->json) table.Print(std::cout);
       return 0;
     });
   }
@@ -144,7 +160,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    AddIndex(*cmd, o->system, "--system", "System number, from 0, as `systems` lists them")->required();
     cmd->add_flag("--json", o->json, "Machine-readable output");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto g = OpenWithGalaxy(ctx, o->game);
@@ -157,40 +173,53 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         const auto p = g->galaxy->ReadPlanet(s.planets[j].offset, ctx.sink);
         if (!p) return kExitFailure;
         nlohmann::json regions = nlohmann::json::array();
-        for (const auto& r : p->regions) regions.push_back(RegionJson(r));
-        list.push_back({{"number", j},
-                        {"row", Printable(rows[j].planet)},
-                        {"owner", Printable(rows[j].owner)},
-                        {"name", Printable(p->name)},
-                        {"planet_number", p->planetNumber},
-                        {"gravity", p->gravity},
-                        {"biodiversity", p->biodiversity},
-                        {"minerals", p->mineralRichness},
-                        {"natural_temperature", p->naturalTemperature},
-                        {"natural_atmosphere", p->naturalAtmosphere},
-                        {"temperature", p->temperature},
-                        {"atmosphere", p->atmosphere},
-                        {"regions", regions}});
+        for (const auto& r : p->regions) regions.push_back(RegionJson(*g->doc, r));
+        // The planet's owner as the galaxy dialog's Owner column has it: one player owning
+        // every region, else nobody (the column then says "Disputed" or nothing).
+        Owner owner;
+        if (!p->regions.empty() && std::all_of(p->regions.begin(), p->regions.end(),
+                                               [&](const RegionRecord& r) { return r.owner == p->regions[0].owner; }))
+          owner = OwnerOf(*g->doc, p->regions[0].owner);
+        nlohmann::json planet = {
+            {"number", j}, {"row", Printable(rows[j].planet)}, {"owner_column", Printable(rows[j].owner)}};
+        PutOwner(planet, owner);
+        planet.update(nlohmann::json{{"name", Printable(p->name)},
+                                     {"planet_number", p->planetNumber},
+                                     {"gravity", p->gravity},
+                                     {"biodiversity", p->biodiversity},
+                                     {"minerals", p->mineralRichness},
+                                     {"natural_temperature", p->naturalTemperature},
+                                     {"natural_atmosphere", p->naturalAtmosphere},
+                                     {"temperature", p->temperature},
+                                     {"atmosphere", p->atmosphere},
+                                     {"regions", regions}});
+        list.push_back(std::move(planet));
       }
-      if (o->json) {
-        PrintJson(list);
-        return 0;
-      }
+      if (o->json) PrintJson(list);
+      if (list.empty()) return NothingFound("planets", "system " + std::to_string(o->system) + " has no planets");
+      if (o->json) return 0;
+      const auto ownerText = [](const nlohmann::json& j) {
+        return j["owner"].is_null() ? std::string("-") : j["owner"].dump() + " " + j["owner_name"].get<std::string>();
+      };
+      TextTable planets({"PLANET", "ROW", "NAME", "OWNER", "GRAVITY", "BIODIVERSITY", "MINERALS", "TEMPERATURE",
+                         "TERRAFORMED", "ATMOSPHERE", "TERRAFORMED"});
+      TextTable regions({"PLANET", "REGION", "OWNER", "POPULATION", "SPECIES", "RACE CODE", "TERRAIN", "BASE ECOSYSTEM",
+                         "ECOSYSTEM"});
       for (const auto& p : list) {
-        std::cout << p["number"].get<int>() << '\t' << p["row"].get<std::string>() << '\t'
-                  << p["name"].get<std::string>() << "\towner " << p["owner"].get<std::string>() << "\tgravity "
-                  << p["gravity"].get<int>() << "\tbiodiversity " << p["biodiversity"].get<int>() << "\tminerals "
-                  << p["minerals"].get<int>() << "\ttemperature " << p["natural_temperature"].get<int>() << '/'
-                  << Format("%.4f", p["temperature"].get<double>()) << "\tatmosphere "
-                  << p["natural_atmosphere"].get<int>() << '/' << Format("%.4f", p["atmosphere"].get<double>()) << '\n';
+        planets.Row({p["number"].dump(), p["row"].get<std::string>(), p["name"].get<std::string>(),
+                     p["owner_column"].get<std::string>().empty() ? "-" : p["owner_column"].get<std::string>(),
+                     p["gravity"].dump(), p["biodiversity"].dump(), p["minerals"].dump(),
+                     p["natural_temperature"].dump(), Format("%.4f", p["temperature"].get<double>()),
+                     p["natural_atmosphere"].dump(), Format("%.4f", p["atmosphere"].get<double>())});
         int k = 0;
-        for (const auto& r : p["regions"]) {
-          std::cout << "  region " << k++ << "\towner " << r["owner"].get<int>() << "\tpopulation "
-                    << Format("%.4f", r["population"].get<double>()) << "\tspecies " << r["species"].get<int>()
-                    << "\trace code " << r["race_code"].get<int>() << "\tterrain " << r["terrain"].get<int>()
-                    << "\tecosystem " << r["base_ecosystem"].get<int>() << '/' << r["ecosystem"].get<int>() << '\n';
-        }
+        for (const auto& r : p["regions"])
+          regions.Row({p["number"].dump(), std::to_string(k++), ownerText(r),
+                       Format("%.4f", r["population"].get<double>()), r["species"].dump(), r["race_code"].dump(),
+                       r["terrain"].dump(), r["base_ecosystem"].dump(), r["ecosystem"].dump()});
       }
+      planets.Print(std::cout);
+      std::cout << "\nRegions:\n";
+      regions.Print(std::cout);
       return 0;
     });
   }
@@ -203,7 +232,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "explore", "Explore all systems and/or starlanes for a player", o->game, o->target);
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
+    AddIndex(*cmd, o->player, "--player", kSlotHelp)->required();
     cmd->add_flag("--systems", o->systems, "Explore All Systems (the default)");
     cmd->add_flag("--starlanes", o->starlanes, "Explore All Starlanes");
     OnRun(*cmd, ctx, [&ctx, o] {
@@ -227,8 +256,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "toggle-explored", "Flip a system's explored state for a player", o->game, o->target);
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
-    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
+    AddIndex(*cmd, o->player, "--player", kSlotHelp)->required();
+    AddIndex(*cmd, o->system, "--system", "System number, from 0, as `systems` lists them")->required();
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "toggle-explored")) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
@@ -275,11 +304,13 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "edit-system", "Rename or move a system", o->game, o->target);
-    cmd->add_option("S", o->system, "System number")->required();
-    cmd->add_option("--name", o->name, "New name, UTF-8");
-    cmd->add_option("--x", o->x, "X coordinate");
-    cmd->add_option("--y", o->y, "Y coordinate");
-    cmd->add_option("--z", o->z, "Z coordinate");
+    AddIndex(*cmd, o->system, "--system", "System number, from 0, as `systems` lists them", "S")->required();
+    cmd->add_option("--name", o->name, "New name, UTF-8")->type_name("TEXT");
+    for (auto [option, value] : {std::pair{"--x", &o->x}, {"--y", &o->y}, {"--z", &o->z}})
+      cmd->add_option(option, *value,
+                      std::string(option + 2) + " coordinate, in the galaxy map's units as the dialog shows them")
+          ->check(RealNumber())
+          ->type_name("NUMBER");
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-system")) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
@@ -305,13 +336,13 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     auto* cmd =
         EditCommand(app, name, add ? "Add a starlane between two systems" : "Delete the lane between two systems",
                     o->game, o->target);
-    cmd->add_option("A", o->a, "System number (the origin)")->required();
-    cmd->add_option("B", o->b, "System number (the other end)")->required();
+    AddIndex(*cmd, o->a, "--system", "System number of the origin, as `systems` lists them", "A")->required();
+    AddIndex(*cmd, o->b, "--to", "System number of the other end", "B")->required();
     OnRun(*cmd, ctx, [&ctx, o, add, name] {
       if (!CheckWriteTarget(o->target, name)) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
-      if (!CheckSystem(*g->galaxy, o->a, name) || !CheckSystem(*g->galaxy, o->b, name)) return kExitUsage;
+      if (!CheckSystem(*g->galaxy, o->a, name) || !CheckSystem(*g->galaxy, o->b, name, "--to")) return kExitUsage;
       if (add) {
         if (o->a == o->b) {
           std::cerr << "q3save add-lane: a lane needs two different systems\n";
@@ -335,18 +366,37 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "edit-planet", "Change a planet as the planet editor does", o->game, o->target);
-    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
-    cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
-    cmd->add_option("--name", o->name, "Planet name, UTF-8");
-    cmd->add_option("--gravity", o->gravity, "Gravity index")->check(CLI::Range(0, 255));
-    cmd->add_option("--biodiversity", o->biodiversity, "Biodiversity index")->check(CLI::Range(0, 255));
-    cmd->add_option("--minerals", o->minerals, "Mineral richness index")->check(CLI::Range(0, 255));
-    cmd->add_option("--temperature", o->temperature, "Natural temperature (also sets the terraformed one)")
+    AddIndex(*cmd, o->system, "--system", "System number, from 0, as `systems` lists them")->required();
+    AddIndex(*cmd, o->planet, "--planet", "Planet of the system, from 0, as `planets` lists them")->required();
+    cmd->add_option("--name", o->name, "Planet name, UTF-8")->type_name("TEXT");
+    cmd->add_option("--gravity", o->gravity, "Gravity, the index into the planet editor's gravity list (0..255)")
+        ->check(WholeNumber(0, 255))
+        ->type_name("N");
+    cmd->add_option("--biodiversity", o->biodiversity, "Biodiversity, the index into its list (0..255)")
+        ->check(WholeNumber(0, 255))
+        ->type_name("N");
+    cmd->add_option("--minerals", o->minerals, "Mineral richness, the index into its list (0..255)")
+        ->check(WholeNumber(0, 255))
+        ->type_name("N");
+    // The editor's box takes any whole number and keeps its low byte (300 is stored as 44).
+    cmd->add_option("--temperature", o->temperature,
+                    "Natural temperature, a whole number as the planet editor shows it (kept as 0..255: 300 is "
+                    "stored as 44); also sets the terraformed one")
+        ->check(WholeNumber(INT_MIN, INT_MAX))
         ->type_name("T");
-    cmd->add_option("--atmosphere", o->atmosphere, "Natural atmosphere (also sets the terraformed one)")
+    cmd->add_option("--atmosphere", o->atmosphere,
+                    "Natural atmosphere, a whole number as the planet editor shows it (kept as 0..255); also sets "
+                    "the terraformed one")
+        ->check(WholeNumber(INT_MIN, INT_MAX))
         ->type_name("A");
-    cmd->add_option("--terraformed-temperature", o->terraformedTemperature, "Current temperature")->type_name("T");
-    cmd->add_option("--terraformed-atmosphere", o->terraformedAtmosphere, "Current atmosphere")->type_name("A");
+    cmd->add_option("--terraformed-temperature", o->terraformedTemperature,
+                    "Current temperature in the same units, a decimal number")
+        ->check(RealNumber())
+        ->type_name("T");
+    cmd->add_option("--terraformed-atmosphere", o->terraformedAtmosphere,
+                    "Current atmosphere in the same units, a decimal number")
+        ->check(RealNumber())
+        ->type_name("A");
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-planet")) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
@@ -392,21 +442,27 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = EditCommand(app, "edit-region", "Change a region as the region dialog does", o->game, o->target);
-    cmd->add_option("--system", o->system, "System number")->required()->type_name("S");
-    cmd->add_option("--planet", o->planet, "Planet of the system, from 0")->required()->type_name("J");
-    cmd->add_option("--region", o->region, "Region of the planet, from 0")->required()->type_name("K");
-    cmd->add_option("--owner", o->owner, "Owning player slot, or 'none'")
-        ->check(CLI::Range(0, kMaxSlots - 1) | CLI::IsMember({"none"}))
+    AddIndex(*cmd, o->system, "--system", "System number, from 0, as `systems` lists them")->required();
+    AddIndex(*cmd, o->planet, "--planet", "Planet of the system, from 0, as `planets` lists them")->required();
+    AddIndex(*cmd, o->region, "--region", "Region of the planet, from 0")->required();
+    cmd->add_option("--owner", o->owner, "Owning player slot, as the galaxy dialog's player list counts, or 'none'")
+        ->transform(WholeNumberOr(0, 65535, "none"))
         ->type_name("SLOT|none");
-    cmd->add_option("--population", o->population, "Population")->check(CLI::Number)->type_name("P");
+    cmd->add_option("--population", o->population, "Population, a decimal number as the region dialog shows it")
+        ->check(RealNumber())
+        ->type_name("P");
+    cmd->add_option("--race", o->race,
+                    "Race record (index into the race table, as `info` lists it): species and race code")
+        ->check(WholeNumber(0, 65535))
+        ->type_name("R");
     auto* all = cmd->add_flag("--all", o->all,
                               "Global Edit: owner, race and population into every region of the planet, "
                               "starting from --region's values (written as the planet editor's Ok does)");
-    cmd->add_option("--race", o->race, "Race record (index into the race table): species and race code")
-        ->type_name("R");
-    auto* terrain = cmd->add_option("--terrain", o->terrain, "Terrain index")->check(CLI::Range(0, 255));
-    auto* base = cmd->add_option("--base-ecosystem", o->baseEcosystem, "Base ecosystem")
-                     ->check(CLI::Range(-2, 2))
+    auto* terrain = cmd->add_option("--terrain", o->terrain, "Terrain, the index into the terrain list (0..255)")
+                        ->check(WholeNumber(0, 255))
+                        ->type_name("N");
+    auto* base = cmd->add_option("--base-ecosystem", o->baseEcosystem, "Base ecosystem, -2..2")
+                     ->check(WholeNumber(-2, 2))
                      ->type_name("E");
     // Global Edit leaves terrain and ecosystem alone.
     all->excludes(terrain)->excludes(base);
@@ -418,10 +474,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       auto planet = g->galaxy->ReadPlanet(
           g->galaxy->systems[std::size_t(o->system)].planets[std::size_t(o->planet)].offset, ctx.sink);
       if (!planet) return kExitFailure;
-      if (o->region < 0 || std::size_t(o->region) >= planet->regions.size()) {
-        std::cerr << "q3save edit-region: the planet has no region " << o->region << '\n';
+      if (!CheckIndex("edit-region", "--region", o->region, planet->regions.size(), "region of the planet:"))
         return kExitUsage;
-      }
       auto& region = planet->regions[std::size_t(o->region)];
       // The dialog opens with the region's values selected; the options change the selection.
       const auto& doc = *g->doc;
@@ -437,16 +491,13 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         if (*o->owner == "none") {
           choice.owner.reset();
         } else {
-          const auto number = PlayerNumber(doc, std::stoi(*o->owner), "edit-region", false);
+          const auto number = PlayerNumber(doc, std::atoi(o->owner->c_str()), "edit-region", false, "--owner");
           if (!number) return kExitUsage;
           choice.owner = *number;
         }
       }
       if (o->race) {
-        if (*o->race < 0 || std::size_t(*o->race) >= doc.races.size()) {
-          std::cerr << "q3save edit-region: no race record " << *o->race << '\n';
-          return kExitUsage;
-        }
+        if (!CheckIndex("edit-region", "--race", *o->race, doc.races.size(), "race record")) return kExitUsage;
         choice.species = doc.races[std::size_t(*o->race)].SpeciesIndex();
         choice.raceCode = doc.races[std::size_t(*o->race)].OwnerId();
       }
@@ -489,9 +540,18 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--species", o->species, "Species number")->required()->check(CLI::Range(0, 255))->type_name("S");
-    cmd->add_option("--temperature", o->temperature, "Temperature")->required()->type_name("T");
-    cmd->add_option("--atmosphere", o->atmosphere, "Atmosphere")->required()->type_name("A");
+    cmd->add_option("--species", o->species, "Species number (0..255)")
+        ->required()
+        ->check(WholeNumber(0, 255))
+        ->type_name("S");
+    cmd->add_option("--temperature", o->temperature, "Temperature in the planet editor's units, a decimal number")
+        ->required()
+        ->check(RealNumber())
+        ->type_name("T");
+    cmd->add_option("--atmosphere", o->atmosphere, "Atmosphere in the planet editor's units, a decimal number")
+        ->required()
+        ->check(RealNumber())
+        ->type_name("A");
     cmd->add_option("--archive", o->archive, "The habitability reference archive (default: the configured one)")
         ->type_name("PATH");
     OnRun(*cmd, ctx, [&ctx, o] {

@@ -96,10 +96,15 @@ int RunConfig(Context& ctx, bool json) {
             << (c.settingsLinesRead < 0 ? std::string("(none)")
                                         : "(" + std::to_string(c.settingsLinesRead) + " lines read)")
             << "\n\n";
+  TextTable table({"SLOT", "DATA FILE", "STATE", "PATH"});
+  bool missing = false;
   for (int i = 0; i < kSlotCount; ++i) {
-    std::cout << std::setw(2) << i + 1 << "  " << std::left << std::setw(22) << SlotInfoOf(i).dataFile << std::setw(10)
-              << (SlotOpens(c.Slot(i)) ? "present" : "missing") << std::right << c.Slot(i) << '\n';
+    const bool present = SlotOpens(c.Slot(i));
+    missing = missing || !present;
+    table.Row({std::to_string(i + 1), std::string(SlotInfoOf(i).dataFile), present ? "present" : "missing", c.Slot(i)});
   }
+  table.Print(std::cout);
+  if (missing) std::cerr << kGameDirHint << '\n';
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // ship designs and the technology catalogue.
 #include <iomanip>
 #include <optional>
+#include <sstream>
 
 #include "cli/cli.h"
 #include "save/ship_design.h"
@@ -15,19 +16,15 @@ namespace {
 constexpr int kLastColour = 31;
 constexpr int kLastFlag = 37;
 
+// Slots 0..N: New Zeraths, the header's players and the Guardian.
 bool CheckSlot(const Document& doc, int slot, std::string_view command) {
-  if (slot >= 0 && slot <= doc.PlayerCount()) return true;
-  std::cerr << "q3save " << command << ": no player slot " << slot << " (slots 0.." << doc.PlayerCount() << ")\n";
-  return false;
+  return CheckIndex(command, "--player", slot, doc.players.slots.size(), "player slot");
 }
 
 bool CheckDesign(const Document& doc, int slot, int design, std::string_view command) {
   if (!CheckSlot(doc, slot, command)) return false;
-  const auto count = doc.players.slots[std::size_t(slot)].designs.size();
-  if (design >= 0 && std::size_t(design) < count) return true;
-  std::cerr << "q3save " << command << ": player slot " << slot << " has no design " << design << " (" << count
-            << " designs)\n";
-  return false;
+  return CheckIndex(command, "--design", design, doc.players.slots[std::size_t(slot)].designs.size(),
+                    "design of player slot " + std::to_string(slot) + ":");
 }
 
 nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
@@ -96,13 +93,15 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
         PrintJson(j);
         return 0;
       }
-      for (const auto& p : j) {
-        std::cout << p["slot"] << "  " << p["name"].get<std::string>() << "  [" << p["race_name"].get<std::string>()
-                  << "]  key " << p["key"].get<std::string>() << "  id " << p["id"] << "  colour " << p["colour"]
-                  << "  flag " << p["flag"] << "  species " << p["species"] << "  race owner " << p["race_owner_id"]
-                  << "  record " << p["record_start"] << " +" << p["record_length"] << "  designs " << p["designs"]
-                  << '\n';
-      }
+      if (j.empty()) return NothingFound("players", "the savegame has no player slots");
+      TextTable table({"SLOT", "NAME", "RACE NAME", "KEY", "ID", "COLOUR", "FLAG", "SPECIES", "RACE OWNER", "RECORD AT",
+                       "LENGTH", "DESIGNS"});
+      for (const auto& p : j)
+        table.Row({p["slot"].dump(), p["name"].get<std::string>(), p["race_name"].get<std::string>(),
+                   p["key"].get<std::string>(), p["id"].dump(), p["colour"].dump(), p["flag"].dump(),
+                   p["species"].dump(), p["race_owner_id"].dump(), p["record_start"].dump(), p["record_length"].dump(),
+                   p["designs"].dump()});
+      table.Print(std::cout);
       return 0;
     });
   }
@@ -115,12 +114,14 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
+    AddIndex(*cmd, o->player, "--player", "Player slot (0 New Zeraths .. the Guardian)")->required();
     cmd->add_flag("--json", o->json, "Machine-readable output");
     OnRun(*cmd, ctx, [&ctx, o] {
       auto doc = Open(ctx, o->game);
       if (!doc) return kExitFailure;
       if (!CheckSlot(*doc, o->player, "designs")) return kExitUsage;
+      if (doc->players.slots[std::size_t(o->player)].designs.empty())
+        return NothingFound("designs", "player slot " + std::to_string(o->player) + " has no ship designs");
       nlohmann::json j = nlohmann::json::array();
       const auto& designs = doc->players.slots[std::size_t(o->player)].designs;
       for (std::size_t i = 0; i < designs.size(); ++i) {
@@ -135,15 +136,24 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
         PrintJson(j);
         return 0;
       }
+      std::vector<std::string> headings{"DESIGN",          "NAME", "HULL",     "HULL OPTION", "ARMOR CLASS",
+                                        "ARMOR THICKNESS", "ROLE", "OBSOLETE", "COMPONENTS"};
+      for (const auto* name : kDesignTotalNames) headings.push_back(name);
+      TextTable table(std::move(headings));
       for (const auto& d : j) {
-        std::cout << d["index"] << "  " << d["name"].get<std::string>() << "  hull " << d["hull"].get<std::string>()
-                  << " / " << d["hull_option"].get<std::string>() << "  armor " << d["armor_class"].get<std::string>()
-                  << " / " << d["armor_thickness"].get<std::string>() << "  role " << d["role"]
-                  << (d["obsolete"].get<bool>() ? "  obsolete" : "") << "  components " << d["components"] << '\n';
-        std::cout << "    ";
-        for (const auto* name : kDesignTotalNames) std::cout << ' ' << name << ' ' << d["totals"][name].get<double>();
-        std::cout << '\n';
+        std::vector<std::string> row{d["index"].dump(),
+                                     d["name"].get<std::string>(),
+                                     d["hull"].get<std::string>(),
+                                     d["hull_option"].get<std::string>(),
+                                     d["armor_class"].get<std::string>(),
+                                     d["armor_thickness"].get<std::string>(),
+                                     d["role"].dump(),
+                                     d["obsolete"].get<bool>() ? "yes" : "no",
+                                     d["components"].dump()};
+        for (const auto* name : kDesignTotalNames) row.push_back(d["totals"][name].dump());
+        table.Row(std::move(row));
       }
+      table.Print(std::cout);
       return 0;
     });
   }
@@ -165,19 +175,24 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       const auto& records = doc->techs.records;
       for (std::size_t i = 0; i < records.size(); ++i)
         if (!o->category || records[i].category == *o->category) j.push_back(TechJson(i, records[i]));
-      if (o->json) {
-        PrintJson(j);
-        return 0;
-      }
+      if (o->json) PrintJson(j);
+      if (j.empty())
+        return NothingFound("techs", o->category ? "no technologies in category " + *o->category
+                                                 : std::string("the savegame holds no technologies"));
+      if (o->json) return 0;
+      TextTable table({"TECH", "KEY", "CATEGORY", "FIRST TAG", "NAME", "STORED NAME", "ATTRIBUTES"});
       for (const auto& t : j) {
-        std::cout << t["index"] << "  " << t["key"].get<std::string>() << "  " << t["category"].get<std::string>()
-                  << "  " << t["first_tag"].get<std::string>() << "  " << t["display_name"].get<std::string>()
-                  << "  (" << t["stored_name"].get<std::string>() << ")";
-        for (const auto& a : t["attributes"])
-          std::cout << "  " << a["name"].get<std::string>() << '=' << a["value"].get<double>()
-                    << a["operator"].get<std::string>();
-        std::cout << '\n';
+        std::string attributes;
+        for (const auto& a : t["attributes"]) {
+          std::ostringstream one;
+          one << a["name"].get<std::string>() << '=' << a["value"].get<double>() << a["operator"].get<std::string>();
+          attributes += (attributes.empty() ? "" : " ") + one.str();
+        }
+        table.Row({t["index"].dump(), t["key"].get<std::string>(), t["category"].get<std::string>(),
+                   t["first_tag"].get<std::string>(), t["display_name"].get<std::string>(),
+                   t["stored_name"].get<std::string>(), attributes});
       }
+      table.Print(std::cout);
       return 0;
     });
   }
@@ -189,8 +204,8 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
-    cmd->add_option("--design", o->design, "Design index")->required()->type_name("I");
+    AddIndex(*cmd, o->player, "--player", "Player slot (0 New Zeraths .. the Guardian)")->required();
+    AddIndex(*cmd, o->design, "--design", "Design of the player, from 0, as `designs` lists them")->required();
     cmd->add_option("-o,--output", o->output, "The design file to write, - for standard output")
         ->required()
         ->type_name("FILE.SHP");
@@ -222,11 +237,15 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("SLOT", o->slot, "Player slot")->required();
+    AddIndex(*cmd, o->slot, "--player", "Player slot (0 New Zeraths .. the Guardian)", "SLOT")->required();
     AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New player name, UTF-8 (at most 254 characters are kept)");
-    cmd->add_option("--colour", o->colour, "Colour index")->check(CLI::Range(0, kLastColour));
-    cmd->add_option("--flag", o->flag, "Flag index")->check(CLI::Range(0, kLastFlag));
+    cmd->add_option("--name", o->name, "New player name, UTF-8 (at most 254 characters are kept)")->type_name("TEXT");
+    cmd->add_option("--colour", o->colour, "Colour, the index into the player editor's colour list (0..31)")
+        ->check(WholeNumber(0, kLastColour))
+        ->type_name("N");
+    cmd->add_option("--flag", o->flag, "Flag, the index into the player editor's flag list (0..37)")
+        ->check(WholeNumber(0, kLastFlag))
+        ->type_name("N");
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-player")) return kExitUsage;
       auto doc = Open(ctx, o->game);
@@ -262,11 +281,11 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
-    cmd->add_option("--design", o->design, "Design index")->required()->type_name("I");
+    AddIndex(*cmd, o->player, "--player", "Player slot (0 New Zeraths .. the Guardian)")->required();
+    AddIndex(*cmd, o->design, "--design", "Design of the player, from 0, as `designs` lists them")->required();
     AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New design name, UTF-8 (at most 127 characters are kept)");
-    cmd->add_option("--obsolete", o->obsolete, "Obsolete flag")->check(CLI::IsMember({"0", "1"}));
+    cmd->add_option("--name", o->name, "New design name, UTF-8 (at most 127 characters are kept)")->type_name("TEXT");
+    cmd->add_option("--obsolete", o->obsolete, "Obsolete: 1 yes, 0 no")->check(WholeNumber(0, 1))->type_name("0|1");
     OnRun(*cmd, ctx, [&ctx, o] {
       if (!CheckWriteTarget(o->target, "edit-design")) return kExitUsage;
       auto doc = Open(ctx, o->game);

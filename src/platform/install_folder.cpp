@@ -111,6 +111,8 @@ std::string_view InstallSourceName(InstallSource source) {
       return "registry";
     case InstallSource::WinePrefix:
       return "wine-prefix";
+    case InstallSource::Profile:
+      return "profile";
     case InstallSource::None:
       break;
   }

@@ -12,7 +12,8 @@ inline constexpr std::string_view kRegistryKey = "Software\\Halvorn\\Quorvane II
 inline constexpr std::string_view kRegistryValue = "Program Location";
 inline constexpr std::string_view kGameDirVariable = "Q3EDIT_GAME_DIR";
 
-enum class InstallSource { None, Option, Environment, Registry, WinePrefix };
+// Profile: the folder the user chose in Edit -> Settings, used when nothing else names one.
+enum class InstallSource { None, Option, Environment, Registry, WinePrefix, Profile };
 std::string_view InstallSourceName(InstallSource source);
 
 struct InstallLookup {

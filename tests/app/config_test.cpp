@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -64,20 +66,56 @@ TEST(Configuration, SettingsFileOverridesTheSlotsItReaches) {
   EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).settingsLinesRead, 10);
 }
 
-TEST(Configuration, StartUpCheckReportsEachUnopenableSlotInItsOrder) {
+TEST(Configuration, StartUpCheckReportsTheUnopenableSlotsInOneMessage) {
   test::TempDir work;
   RecordingSink sink;
-  const Configuration c = LoadConfiguration(sink, std::string(), work.Path().string());
+  Configuration c = LoadConfiguration(sink, std::string(), work.Path().string());
   EXPECT_EQ(c.Slot(0), kSpreadsheets);  // the bare default path
   const auto failed = CheckSlots(c, sink);
   EXPECT_EQ(failed, (std::vector<int>{5, 0, 1, 2, 3, 4, 6, 7, 8, 9}));
-  ASSERT_EQ(sink.messages.size(), 10u);
-  EXPECT_EQ(sink.messages[0], kWStrings + " not found\n\nCheck Edit->Settings");
-  EXPECT_EQ(sink.messages[1], kSpreadsheets + " not found\n\nCheck Edit->Settings");
+  // Each path once, in checking order.
+  EXPECT_EQ(sink.messages, Strings{kWStrings + " not found\n" + kSpreadsheets + " not found\n\nCheck Edit->Settings"});
 
+  // One missing path gives the single-slot text; what opens for reading counts as there, even
+  // when it is no archive at all (its reader reports that when it runs); a folder does not.
   Install partial(false);
   sink.messages.clear();
-  EXPECT_EQ(CheckSlots(LoadConfiguration(sink, partial.root, partial.work), sink), (std::vector<int>{5, 3, 6, 9}));
+  c = LoadConfiguration(sink, partial.root, partial.work);
+  EXPECT_EQ(CheckSlots(c, sink), (std::vector<int>{5, 3, 6, 9}));
+  EXPECT_EQ(sink.messages, Strings{partial.root + kWStrings + " not found\n\nCheck Edit->Settings"});
+  test::WriteText(partial.root + kWStrings, "damaged: not a zip archive");
+  c.slots[kPlayerColorsSlot] = partial.root;
+  sink.messages.clear();
+  EXPECT_EQ(CheckSlots(c, sink), (std::vector<int>{kPlayerColorsSlot}));
+  EXPECT_EQ(sink.messages, Strings{partial.root + " not found\n\nCheck Edit->Settings"});
+}
+
+TEST(Configuration, ChosenGameFolderServesOnlyWhenNothingElseNamesOne) {
+  Install in;
+  RecordingSink sink;
+  // The lookup finds nothing here (the runner's environment has no game): the chosen folder.
+  const std::string saved = std::getenv("Q3EDIT_GAME_DIR") ? std::getenv("Q3EDIT_GAME_DIR") : "";
+  const std::string savedPrefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
+  unsetenv("Q3EDIT_GAME_DIR");
+  setenv("WINEPREFIX", (in.dir.Path() / "no-prefix").c_str(), 1);
+  Configuration c = LoadConfiguration(sink, std::nullopt, in.work, in.root);
+  EXPECT_EQ(c.installFolder, in.root);
+  EXPECT_EQ(c.source, InstallSource::Profile);
+  EXPECT_EQ(c.Slot(kTechnologySlot), in.root + kWStrings);
+  // The environment wins over it.
+  setenv("Q3EDIT_GAME_DIR", "/from/environment", 1);
+  c = LoadConfiguration(sink, std::nullopt, in.work, in.root);
+  EXPECT_EQ(c.installFolder, "/from/environment");
+  EXPECT_EQ(c.source, InstallSource::Environment);
+  EXPECT_TRUE(sink.messages.empty());
+  if (saved.empty())
+    unsetenv("Q3EDIT_GAME_DIR");
+  else
+    setenv("Q3EDIT_GAME_DIR", saved.c_str(), 1);
+  if (savedPrefix.empty())
+    unsetenv("WINEPREFIX");
+  else
+    setenv("WINEPREFIX", savedPrefix.c_str(), 1);
 }
 
 TEST(Configuration, WritesTenLinesThatReadBack) {
@@ -167,6 +205,27 @@ TEST(SettingsDialogModel, AnEntryWithoutCandidatesKeepsItsPath) {
   m.ChangeEntry(1);
   ASSERT_TRUE(m.Accept(c));
   EXPECT_EQ(c.Slot(0), "/custom/Spreadsheets.qvd");
+}
+
+// A machine where the game was not found: Browse picks the folder, the entries still at their
+// (bare) defaults move below it, an entry set elsewhere stays, and OK makes it the game folder.
+TEST(SettingsDialogModel, BrowsedGameFolderMovesTheDefaults) {
+  DialogInstall in;
+  RecordingSink sink;
+  Configuration c = LoadConfiguration(sink, std::string(), in.work);
+  c.slots[kRaceDescSlot] = "/custom/wStrings.qvd";
+  SettingsDialogModel m(c);
+  EXPECT_TRUE(m.Candidates().empty());
+  m.ChangeInstallFolder(in.root + "/");
+  EXPECT_EQ(m.InstallFolder(), in.root);
+  EXPECT_EQ(m.Candidates(), Strings{in.data + "/Common/Spreadsheets.qvd"});
+  EXPECT_EQ(m.Selected(), 0);
+  ASSERT_TRUE(m.Accept(c));
+  EXPECT_EQ(c.installFolder, in.root);
+  EXPECT_EQ(c.source, InstallSource::Profile);
+  EXPECT_EQ(c.Slot(kTechnologySlot), in.root + kWStrings);
+  EXPECT_EQ(c.Slot(kFighterWeaponsSlot), in.root + kSpreadsheets);
+  EXPECT_EQ(c.Slot(kRaceDescSlot), "/custom/wStrings.qvd");
 }
 
 }  // namespace

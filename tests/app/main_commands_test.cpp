@@ -26,7 +26,7 @@ TEST(MainCommands, GatesFollowInstallationAndLoadedFile) {
       {EditCommand::Galaxy, false, 0, Gate::NoFileLoaded}, {EditCommand::Players, true, 0, Gate::NoFileLoaded},
       {EditCommand::Galaxy, false, 3, Gate::Run},          {EditCommand::Ships, false, 0, Gate::Nothing},
       {EditCommand::Ships, true, 0, Gate::NoFileLoaded},   {EditCommand::Ships, true, 3, Gate::Run},
-      {EditCommand::Settings, false, 3, Gate::Nothing},    {EditCommand::Settings, true, 0, Gate::Run},
+      {EditCommand::Settings, false, 0, Gate::Run},    {EditCommand::Settings, true, 0, Gate::Run},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GateFor(c.command, c.install, c.players), c.expected)

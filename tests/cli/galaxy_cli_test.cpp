@@ -44,7 +44,10 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
   EXPECT_EQ(p[1]["name"], "Orun II");
   EXPECT_EQ(p[0]["regions"].size(), 2u);
   r = Q3Save(dir, "planets " + game + " --system 0 --json");
-  EXPECT_EQ(nlohmann::json::parse(r.out)[0]["owner"], "Admiral Vance");
+  const auto owned = nlohmann::json::parse(r.out)[0];
+  EXPECT_EQ(owned["owner_name"], "Admiral Vance");
+  EXPECT_EQ(owned["owner_column"], "Admiral Vance");
+  EXPECT_TRUE(owned["owner"].is_number()) << owned.dump();
 
   EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 50").code, 2);
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --player 7").code, 2);
@@ -92,9 +95,9 @@ TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
   EXPECT_EQ(r.err, "q3save: " + game + ": Error: Duplicate starlane detected\n");
   r = Q3Save(dir, "toggle-explored " + game + " --player 1 --system 2 -o " + out);
   EXPECT_EQ(r.code, 1);
-  r = Q3Save(dir, "explore " + game + " --player 4 -o " + out);  // the Guardian: number 0x20
+  r = Q3Save(dir, "explore " + game + " --player 5 -o " + out);
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "q3save explore: no player slot 4\n");
+  EXPECT_EQ(r.err, "q3save explore: --player 5: no player slot 5 (0..3)\n");
 }
 
 TEST(GalaxyCli, ExploreWritesEveryPlanetAndTheLength) {
@@ -136,14 +139,16 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
   EXPECT_EQ(p["temperature"], 300.0);
   EXPECT_EQ(p["atmosphere"], 50.5);
   const auto region = p["regions"][1];
-  EXPECT_EQ(region["owner"], 2);
+  EXPECT_EQ(region["owner"], 2);  // slot 2, whose player number it stores
+  EXPECT_EQ(region["owner_name"], "Queen Ssith");
   EXPECT_EQ(region["population"], 12.25);
   EXPECT_EQ(region["species"], 1);
   EXPECT_EQ(region["race_code"], 2);
   EXPECT_EQ(region["terrain"], 4);
   EXPECT_EQ(region["base_ecosystem"], -1);
   EXPECT_EQ(region["ecosystem"], -1);
-  EXPECT_EQ(p["regions"][0]["owner"], 255);
+  EXPECT_TRUE(p["regions"][0]["owner"].is_null());
+  EXPECT_TRUE(p["regions"][0]["owner_name"].is_null());
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --json").code, 0);
 
   r = Q3Save(dir, "export-coordinates " + game);
@@ -161,7 +166,9 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
   r = Q3Save(
       dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " + dir.File("none.qvd"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Unable to load " + dir.File("none.qvd") + " file\n\nCheck Edit->Settings from the main menu\n");
+  EXPECT_EQ(r.err, "Unable to load " + dir.File("none.qvd") +
+                       " file\n\nCheck Edit->Settings from the main menu\nq3save: tell it where the game is installed "
+                       "with --game-dir DIR or Q3EDIT_GAME_DIR=DIR\n");
 }
 
 TEST(GalaxyCli, DamagedGalaxyStillOpensButGalaxyCommandsReportIt) {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "q3save_runner.h"
 #include "support/demo_game_data.h"
 #include "support/temp_dir.h"
-#include "q3save_runner.h"
 #include "support/zip_builder.h"
 
 namespace q3 {
@@ -38,7 +38,7 @@ TEST_F(GameDataCli, ConfigListsTheTenSlotsOfTheGivenInstallation) {
 
   r = Q3Save("--game-dir game config");
   EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find(" 7  wsUIElem.txt          present"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n7     wsUIElem.txt          present  game/"), std::string::npos) << r.out;
 }
 
 TEST_F(GameDataCli, ConfigTakesTheEnvironmentAndTheWorkingFoldersSettings) {
@@ -91,7 +91,9 @@ TEST_F(GameDataCli, StringsShowEntriesAndLists) {
 TEST_F(GameDataCli, ReportsMissingArchivesAndMembers) {
   auto r = Q3Save("strings missing.qvd wStrings/wsUIElem.txt");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Unable to load missing.qvd file\n");
+  EXPECT_EQ(r.err,
+            "Unable to load missing.qvd file\nq3save: tell it where the game is installed with --game-dir DIR or "
+            "Q3EDIT_GAME_DIR=DIR\n");
   r = Q3Save("table " + Sheets() + " Spreadsheets/none.txt");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Spreadsheets/none.txt"), std::string::npos);

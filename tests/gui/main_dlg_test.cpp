@@ -68,6 +68,11 @@ class MainDlgTest : public ::testing::Test {
   }
   SpinEdit* Spin(const char* name) { return Control<SpinEdit>(name); }
   QCheckBox* Check(const char* name) { return Control<QCheckBox>(name); }
+  QAction* ExitAction() {
+    for (QAction* a : dlg.findChildren<QAction*>())
+      if (a->text() == "Exit") return a;
+    return nullptr;
+  }
   void Type(const char* spin, const QString& text) {
     auto* w = Spin(spin);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -177,7 +182,6 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
   dlg.OnGalaxy();
   dlg.OnPlayers();
   dlg.OnShips();  // no installation: nothing at all
-  dlg.OnSettings();
   EXPECT_EQ(sink.messages, std::vector<std::string>(4, "Error: No file loaded"));
   EXPECT_FALSE(std::filesystem::exists(dir.File("nothing.gam")));
 
@@ -223,7 +227,7 @@ TEST_F(MainDlgTest, UnsavedQuestionOnlyAfterAnEdit) {
   const auto demo = Write("Demo.GAM", test::DemoSave());
   Open(demo);
   dlg.show();
-  QTest::keyClick(&dlg, Qt::Key_Escape);
+  dlg.OnExit();
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_TRUE(dialogs.asked.empty());
 
@@ -250,7 +254,7 @@ TEST_F(MainDlgTest, UnsavedQuestionOnlyAfterAnEdit) {
   dlg.show();
   QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
   dialogs.unsavedAnswers.push_back(UnsavedChoice::Discard);
-  QTest::keyClick(&dlg, Qt::Key_Return);
+  ExitAction()->trigger();
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(SettingsIn(demo).senateVictory, 1);
 }
@@ -279,6 +283,25 @@ TEST_F(MainDlgTest, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
   // Our own save is what the file now holds: the next Save does not ask.
   EXPECT_TRUE(dlg.OnSave());
   EXPECT_EQ(dialogs.askedOverwrite.size(), 2u);
+}
+
+// The main window is the whole program: keys that close a dialog must not end the session.
+TEST_F(MainDlgTest, EnterAndEscapeKeepTheWindow) {
+  Open(Write("Demo.GAM", test::DemoSave()));
+  dlg.show();
+  for (QWidget* target : {static_cast<QWidget*>(&dlg), static_cast<QWidget*>(Spin("turnLength"))}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(target, key);
+      EXPECT_TRUE(dlg.isVisible()) << target->objectName().toStdString() << ' ' << key;
+    }
+  }
+  EXPECT_TRUE(dialogs.asked.empty());
+  // Ctrl+Q is Exit, with the same question after an edit.
+  EXPECT_EQ(ExitAction()->shortcut().toString().toStdString(), "Ctrl+Q");
+  QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
+  ExitAction()->trigger();  // no answer scripted: Cancel
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"Demo.GAM"});
 }
 
 TEST_F(MainDlgTest, FailedOpenKeepsWhatWasLoaded) {

@@ -33,10 +33,14 @@ class ScriptedDialogs : public UserDialogs {
     overwriteAnswers.pop_front();
     return yes;
   }
+  std::string ChooseGameFolder(QWidget*, const std::string& start) override {
+    folders.push_back(start);
+    return Next(folderAnswers);
+  }
 
-  std::deque<std::string> openAnswers, saveAnswers;  // an empty answer is Cancel
-  std::deque<bool> overwriteAnswers;                 // none left: do not overwrite
-  std::vector<std::string> askedOverwrite;           // the files the overwrite question named
+  std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel
+  std::deque<bool> overwriteAnswers;                                // none left: do not overwrite
+  std::vector<std::string> askedOverwrite;                          // the files the overwrite question named
   std::deque<UnsavedChoice> unsavedAnswers;
   std::vector<std::string> folders;  // where each file dialog started
   std::vector<std::string> asked;    // the file names the unsaved-changes question named

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -58,12 +59,15 @@ TEST(EditorApp, StartUpReportsEveryMissingArchiveThenOpensTheArgument) {
   ASSERT_TRUE(app.InitInstance());
 
   const std::string s = dir.File("NoGame") + kSpreadsheets, w = dir.File("NoGame") + kWStrings;
-  const std::string tail = " not found\n\nCheck Edit->Settings";
-  EXPECT_EQ(sink.messages,
-            (std::vector<std::string>{w + tail, "/no/1.qvd" + tail, "/no/2.qvd" + tail, "/no/3.qvd" + tail, w + tail,
-                                      s + tail, w + tail, s + tail, s + tail, w + tail,
-                                      // Opening the argument then misses the technology names.
-                                      "Unable to load " + w + " file, check Settings"}));
+  // One message box for all of them, each path once in checking order.
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{w +
+                                                         " not found\n/no/1.qvd not found\n/no/2.qvd not found\n"
+                                                         "/no/3.qvd not found\n" +
+                                                         s +
+                                                         " not found\n\n"
+                                                         "Check Edit->Settings",
+                                                     // Opening the argument then misses the technology names.
+                                                     "Unable to load " + w + " file, check Settings"}));
   ASSERT_NE(app.MainWindow()->CurrentDocument(), nullptr);
   EXPECT_EQ(app.MainWindow()->windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
   EXPECT_TRUE(app.MainWindow()->isVisible());
@@ -118,7 +122,7 @@ TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
   EXPECT_EQ(sink.messages[0].rfind("Unable to write file", 0), 0u);
 }
 
-TEST(SettingsDlg, OpensFromTheMainWindowOnlyWithAnInstallation) {
+TEST(SettingsDlg, OpensFromTheMainWindowWithOrWithoutAnInstallation) {
   Install in;
   RecordingSink sink;
   test::ScriptedDialogs dialogs;
@@ -134,10 +138,10 @@ TEST(SettingsDlg, OpensFromTheMainWindowOnlyWithAnInstallation) {
     });
   };
   closeNextDialog();
-  main.OnSettings();  // no installation: nothing
-  QApplication::processEvents();
-  EXPECT_TRUE(opened.isEmpty());
+  main.OnSettings();  // no installation: the place to choose one
+  EXPECT_EQ(opened, "Dialog");
 
+  opened.clear();
   config = LoadConfiguration(sink, in.root, in.work);
   closeNextDialog();
   main.OnSettings();
@@ -145,6 +149,36 @@ TEST(SettingsDlg, OpensFromTheMainWindowOnlyWithAnInstallation) {
   closeNextDialog();
   main.OnAbout();
   EXPECT_EQ(opened, "About");
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(SettingsDlg, BrowseChoosesTheGameFolderAndKeepsItInTheProfile) {
+  Install in;
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  Configuration config = LoadConfiguration(sink, std::string(), in.work);
+  CSettingsDlg dlg(config, sink, nullptr, &dialogs, &profile);
+  auto* folder = dlg.findChild<QLineEdit*>("gameFolder");
+  auto* browse = dlg.findChild<QPushButton*>("browse");
+  auto* list = dlg.findChild<QListWidget*>("candidates");
+  ASSERT_TRUE(folder && browse && list);
+  EXPECT_TRUE(folder->text().isEmpty());
+  EXPECT_EQ(list->count(), 0);
+
+  browse->click();  // cancelled: nothing changes
+  EXPECT_TRUE(folder->text().isEmpty());
+  dialogs.folderAnswers.push_back(in.root);
+  browse->click();
+  EXPECT_EQ(folder->text().toStdString(), in.root);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text().toStdString(), in.root + kSpreadsheets);
+  EXPECT_TRUE(profile.texts.empty());  // kept only on OK
+
+  dlg.accept();
+  EXPECT_EQ(config.installFolder, in.root);
+  EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
+  EXPECT_EQ(profile.ReadString(kProfileSection, kGameFolderEntry), in.root);
   EXPECT_TRUE(sink.messages.empty());
 }
 

@@ -19,7 +19,8 @@ bool CEditorApp::InitInstance() {
   main_ = std::make_unique<CMainDlg>(services);
   boxes_.SetParent(main_.get());
 
-  config_ = LoadConfiguration(*sink_, options_.installOverride, options_.workingFolder);
+  config_ = LoadConfiguration(*sink_, options_.installOverride, options_.workingFolder,
+                              services.profile->ReadString(kProfileSection, kGameFolderEntry).value_or(""));
   CheckSlots(config_, *sink_);
 
   main_->show();

@@ -1,10 +1,44 @@
-// q3edit [FILE]: the desktop editor, opening FILE when one is given.
+// q3edit [FILE] [--dialog NAME]: the desktop editor, opening FILE when one is given.
 #include <QApplication>
 #include <clocale>
+#include <cstring>
+#include <iostream>
 
 #include "app/gui/editor_app.h"
+#include "app/main_commands.h"
+
+namespace {
+
+// --help and --version answer on the terminal without opening a window (or needing a display).
+bool AnswerInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "q3edit " << q3::kProgramVersion << '\n';
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << "Usage: q3edit [FILE] [--dialog NAME]\n"
+                   "\n"
+                << q3::kProgramTitle << " " << q3::kProgramVersion
+                << ": edits a savegame (*.GAM); FILE is opened at start.\n"
+                   "\n"
+                   "Options:\n"
+                   "  --dialog NAME  once the window shows, open galaxy, players, ships, settings or about\n"
+                   "  --help         show this text and exit\n"
+                   "  --version      show the version and exit\n"
+                   "\n"
+                   "The game's installation folder comes from Q3EDIT_GAME_DIR, else the Wine registry,\n"
+                   "else the folder chosen in Edit -> Settings.\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
   // Qt takes the desktop's locale; the core reads and writes numbers (export.log, the number
   // boxes) the C way, with a decimal point, whatever the desktop language.

@@ -94,7 +94,7 @@ void CMainDlg::BuildMenu() {
   add(file, "Compare with Backup", &CMainDlg::OnCompareWithBackup);
   add(file, "Compare with File...", &CMainDlg::OnCompareWithFile);
   file->addSeparator();
-  add(file, "Exit", &CMainDlg::OnExit);
+  add(file, "Exit", &CMainDlg::OnExit, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* edit = menu_->addMenu("&Edit");
   undo_ = add(edit, "Undo", &CMainDlg::OnUndo, QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo_ = add(edit, "Redo", &CMainDlg::OnRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -456,7 +456,7 @@ bool CMainDlg::RunShipEditor(Document&) { return false; }
 
 void CMainDlg::OnSettings() {
   if (GateFor(EditCommand::Settings, InstallFolderKnown(), PlayerCount()) != Gate::Run) return;
-  CSettingsDlg settings(*services_.config, *services_.sink, this);
+  CSettingsDlg settings(*services_.config, *services_.sink, this, services_.dialogs, services_.profile);
   settings.exec();
 }
 
@@ -482,20 +482,24 @@ bool CMainDlg::MayLeave() {
       [this] { return OnSave(); });
 }
 
-// Exit, Escape, Enter and the window's close button all end here.
+// Exit, Ctrl+Q and the window's close button all end here.
 void CMainDlg::done(int result) {
   if (!MayLeave()) return;
   QDialog::done(result);
 }
 
+// Enter in a field and Escape would close a dialog; this one is the program's only window,
+// so a stray key must not end the session.
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      done(QDialog::Accepted);
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
       return;
-    }
+    default:
+      QDialog::keyPressEvent(event);
   }
-  QDialog::keyPressEvent(event);
 }
 
 void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,10 +14,31 @@
 
 namespace q3 {
 
-CSettingsDlg::CSettingsDlg(Configuration& config, MessageSink& sink, QWidget* parent)
-    : QDialog(parent), config_(config), sink_(sink), model_(config) {
+CSettingsDlg::CSettingsDlg(Configuration& config, MessageSink& sink, QWidget* parent, UserDialogs* dialogs,
+                           Profile* profile)
+    : QDialog(parent),
+      config_(config),
+      sink_(sink),
+      model_(config),
+      dialogs_(dialogs ? dialogs : &qtDialogs_),
+      profile_(profile) {
   setWindowTitle("Dialog");
   auto* layout = new QVBoxLayout(this);
+  // The game folder: where the candidates below are searched and the defaults lie. A machine
+  // whose game the lookup cannot find gets it from here.
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(new QLabel("Game folder", this));
+  folder_ = new QLineEdit(QString::fromStdString(model_.InstallFolder()), this);
+  folder_->setObjectName("gameFolder");
+  folder_->setReadOnly(true);
+  folder_->setPlaceholderText("not found: choose the game's installation folder");
+  folderRow->addWidget(folder_, 1);
+  auto* browse = new QPushButton("Browse...", this);
+  browse->setObjectName("browse");
+  browse->setAutoDefault(false);
+  connect(browse, &QPushButton::clicked, this, &CSettingsDlg::Browse);
+  folderRow->addWidget(browse);
+  layout->addLayout(folderRow);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("File", this));
   entries_ = new QComboBox(this);
@@ -52,10 +74,20 @@ void CSettingsDlg::ShowCandidates() {
   candidates_->setCurrentRow(model_.Selected());
 }
 
+void CSettingsDlg::Browse() {
+  const std::string chosen = dialogs_->ChooseGameFolder(this, model_.InstallFolder());
+  if (chosen.empty()) return;
+  model_.ChangeInstallFolder(chosen);
+  folder_->setText(QString::fromStdString(model_.InstallFolder()));
+  ShowCandidates();
+}
+
 void CSettingsDlg::accept() {
+  const bool folderChosen = model_.InstallFolder() != config_.installFolder;
   // The new paths hold for this run even when Settings.ini cannot be written; say so rather
   // than let the choice vanish at the next start.
   if (!model_.Accept(config_)) sink_.Report(std::string(kUnableToWriteFile) + ": " + config_.SettingsPath());
+  if (folderChosen && profile_) profile_->WriteString(kProfileSection, kGameFolderEntry, config_.installFolder);
   QDialog::accept();
 }
 

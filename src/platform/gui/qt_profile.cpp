@@ -24,4 +24,16 @@ void QtProfile::WriteInt(const std::string& section, const std::string& entry, i
   settings.setValue(Key(section, entry), value);
 }
 
+std::optional<std::string> QtProfile::ReadString(const std::string& section, const std::string& entry) const {
+  QSettings settings;
+  const QVariant value = settings.value(Key(section, entry));
+  if (!value.isValid()) return std::nullopt;
+  return value.toString().toStdString();
+}
+
+void QtProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
+  QSettings settings;
+  settings.setValue(Key(section, entry), QString::fromStdString(value));
+}
+
 }  // namespace q3

@@ -8,6 +8,8 @@ class QtProfile : public Profile {
  public:
   std::optional<int> ReadInt(const std::string& section, const std::string& entry) const override;
   void WriteInt(const std::string& section, const std::string& entry, int value) override;
+  std::optional<std::string> ReadString(const std::string& section, const std::string& entry) const override;
+  void WriteString(const std::string& section, const std::string& entry, const std::string& value) override;
 };
 
 }  // namespace q3

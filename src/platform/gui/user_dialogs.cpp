@@ -63,4 +63,8 @@ bool QtUserDialogs::AskOverwriteChanged(QWidget* parent, const std::string& file
   return box.exec() == QMessageBox::Yes;
 }
 
+std::string QtUserDialogs::ChooseGameFolder(QWidget* parent, const std::string& start) {
+  return QFileDialog::getExistingDirectory(parent, "Game folder", QString::fromStdString(start)).toStdString();
+}
+
 }  // namespace q3

@@ -23,6 +23,8 @@ class UserDialogs {
   // Asked before Save replaces a file that changed on disk since it was opened or saved here;
   // true to overwrite it.
   virtual bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) = 0;
+  // Edit -> Settings' Browse: the game's installation folder; empty when cancelled.
+  virtual std::string ChooseGameFolder(QWidget* /*parent*/, const std::string& /*start*/) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -35,6 +37,7 @@ class QtUserDialogs : public UserDialogs {
   std::string SaveSavegame(QWidget* parent, const std::string& folder) override;
   UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
   bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) override;
+  std::string ChooseGameFolder(QWidget* parent, const std::string& start) override;
 };
 
 }  // namespace q3
