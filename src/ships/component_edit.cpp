@@ -53,19 +53,29 @@ void ApplyShields(ShieldComponent& c, ShipDesign& d, const TechRecord& t, const 
   RemoveContribution(c, d);
   c.extras.clear();
   for (const auto& a : t.attributes) {
-    if (Is(a, "UniSpace")) c.spaceShare = a.value;
-    else if (Is(a, "SystCost")) c.unitCost = a.value;
-    else if (Is(a, "  StpPow")) c.stopPower = a.value;
-    else if (Is(a, "  ShdStr")) c.strength = a.value;
-    else if (Is(a, "Recharge")) c.recharge = a.value;
-    else c.extras.push_back(a);
+    if (Is(a, "UniSpace"))
+      c.spaceShare = a.value;
+    else if (Is(a, "SystCost"))
+      c.unitCost = a.value;
+    else if (Is(a, "  StpPow"))
+      c.stopPower = a.value;
+    else if (Is(a, "  ShdStr"))
+      c.strength = a.value;
+    else if (Is(a, "Recharge"))
+      c.recharge = a.value;
+    else
+      c.extras.push_back(a);
   }
   c.generatorSizeKey = g.key;
   for (const auto& a : g.attributes) {
-    if (Is(a, "UniSpace")) c.spaceShare *= a.value;
-    else if (Is(a, "SystCost")) c.unitCost *= a.value;
-    else if (Is(a, "  ShdStr")) c.strength *= a.value;
-    else if (Is(a, "Recharge")) c.recharge *= a.value;
+    if (Is(a, "UniSpace"))
+      c.spaceShare *= a.value;
+    else if (Is(a, "SystCost"))
+      c.unitCost *= a.value;
+    else if (Is(a, "  ShdStr"))
+      c.strength *= a.value;
+    else if (Is(a, "Recharge"))
+      c.recharge *= a.value;
   }
   c.unitSpace = c.spaceShare * d.totals[kCapacity];
   AddContribution(c, d);
@@ -80,10 +90,14 @@ void ApplySystemEngine(EngineComponent& c, ShipDesign& d, const TechRecord& engi
   // Without a usable "MaxSpeed" the engine runs at its full share.
   double ratio = 1;
   for (const auto& a : engine.attributes) {
-    if (Is(a, "UniSpace")) c.spaceShare = a.value;
-    else if (Is(a, "SystCost")) c.unitCost = a.value;
-    else if (Is(a, "MaxSpeed")) ratio = a.value != 0 ? speed / a.value : 1;
-    else c.extras.push_back(a);
+    if (Is(a, "UniSpace"))
+      c.spaceShare = a.value;
+    else if (Is(a, "SystCost"))
+      c.unitCost = a.value;
+    else if (Is(a, "MaxSpeed"))
+      ratio = a.value != 0 ? speed / a.value : 1;
+    else
+      c.extras.push_back(a);
   }
   c.spaceShare *= ratio;
   c.unitSpace = c.spaceShare * d.totals[kCapacity];
@@ -115,9 +129,12 @@ void ApplyShipItems(ItemsComponent& c, ShipDesign& d, const TechRecord& item, st
   c.count = number;
   TakeRecord(c, item);
   for (const auto& a : item.attributes) {
-    if (Is(a, "UniSpace")) c.unitSpace = a.value;
-    else if (Is(a, "SystCost")) c.unitCost = a.value;
-    else c.extras.push_back(a);
+    if (Is(a, "UniSpace"))
+      c.unitSpace = a.value;
+    else if (Is(a, "SystCost"))
+      c.unitCost = a.value;
+    else
+      c.extras.push_back(a);
   }
   AddContribution(c, d);
 }
@@ -245,8 +262,10 @@ std::optional<std::string> EngineForm::Set(std::string_view name, std::string_vi
 bool EngineForm::Ok() {
   const TechRecord* r = engine.Selected(techs_);
   if (!r) return false;
-  if (warp_) ApplyWarpEngine(static_cast<WarpEngineComponent&>(c_), d_, *r, speed);
-  else ApplySystemEngine(static_cast<EngineComponent&>(c_), d_, *r, speed);
+  if (warp_)
+    ApplyWarpEngine(static_cast<WarpEngineComponent&>(c_), d_, *r, speed);
+  else
+    ApplySystemEngine(static_cast<EngineComponent&>(c_), d_, *r, speed);
   return true;
 }
 
@@ -261,7 +280,11 @@ ItemsForm::ItemsForm(ItemsComponent& c, ShipDesign& d, const TechTable& techs)
       many_(true) {}
 
 ItemsForm::ItemsForm(ItemComponent& c, ShipDesign& d, const TechTable& techs)
-    : item(FillTechList(techs, "ShipItem", TechOrder::StoredName, c.techKey)), c_(c), d_(d), techs_(techs), many_(false) {}
+    : item(FillTechList(techs, "ShipItem", TechOrder::StoredName, c.techKey)),
+      c_(c),
+      d_(d),
+      techs_(techs),
+      many_(false) {}
 
 std::optional<std::string> ItemsForm::Set(std::string_view name, std::string_view value) {
   if (name == "item") return SelectByKey(item, techs_, value, name);
@@ -278,8 +301,10 @@ bool ItemsForm::Ok() {
   const TechRecord* r = item.Selected(techs_);
   if (!r) return false;
   // A typed negative number would wrap the unsigned count into billions of units.
-  if (many_) ApplyShipItems(static_cast<ItemsComponent&>(c_), d_, *r, std::uint32_t(std::max(number, 0)));
-  else ApplyShipItem(static_cast<ItemComponent&>(c_), d_, *r);
+  if (many_)
+    ApplyShipItems(static_cast<ItemsComponent&>(c_), d_, *r, std::uint32_t(std::max(number, 0)));
+  else
+    ApplyShipItem(static_cast<ItemComponent&>(c_), d_, *r);
   return true;
 }
 

@@ -87,8 +87,8 @@ class EngineForm : public ComponentForm {
   void SelectEngine(int position);
 
   TechList engine;
-  int speed = 0;     // the "Speed" edit
-  int maximum = 0;   // the spin range is 1..maximum
+  int speed = 0;    // the "Speed" edit
+  int maximum = 0;  // the spin range is 1..maximum
 
  private:
   void Init(double componentSpeed);

@@ -69,7 +69,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseSpec(std::s
   return pairs;
 }
 
-std::optional<std::string> ApplySpec(ComponentForm& form, const std::vector<std::pair<std::string, std::string>>& pairs) {
+std::optional<std::string> ApplySpec(ComponentForm& form,
+                                     const std::vector<std::pair<std::string, std::string>>& pairs) {
   for (const bool numbers : {false, true})
     for (const auto& [name, value] : pairs)
       if (form.IsNumber(name) == numbers)

@@ -48,8 +48,8 @@ using FormFactory = std::unique_ptr<ComponentForm> (*)(Component& component, Shi
 
 struct ComponentKindInfo {
   ComponentKind kind;
-  std::string_view addText;          // the "Add Component" line
-  FormFactory makeForm = nullptr;    // null: the kind cannot be edited yet
+  std::string_view addText;        // the "Add Component" line
+  FormFactory makeForm = nullptr;  // null: the kind cannot be edited yet
 };
 
 // The eight choices of "Add Component", in its order.
@@ -66,7 +66,8 @@ std::unique_ptr<ComponentForm> MakeForm(Component& component, ShipDesign& design
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseSpec(std::string_view spec);
 // Sets the pairs on the form (lists first, then numbers, each group in the order given); the
 // first refusal's text.
-std::optional<std::string> ApplySpec(ComponentForm& form, const std::vector<std::pair<std::string, std::string>>& pairs);
+std::optional<std::string> ApplySpec(ComponentForm& form,
+                                     const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // The Components line: count "%.2u", a blank, the technology's display name ("Unknown" when
 // no technology has the key).
