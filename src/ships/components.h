@@ -32,8 +32,7 @@ inline constexpr std::array<std::string_view, 9> kComponentKindKeys = {
     "tShipEmt", "ShipItem", "ShipWarp", "ShpMItem", "ShEngine", "ShWepSys", "ShldTech", "FtrChass", "TAMISRAK"};
 
 enum class HullPartKind : int { ArmorClass = 0, Hull = 1, ArmorThickness = 2, HullOption = 3 };
-inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls", "ShipHull", "ArmorThk",
-                                                                      "ShHulOpt"};
+inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls", "ShipHull", "ArmorThk", "ShHulOpt"};
 
 std::vector<std::string> ReadKeyList(Cursor& c);  // u32 count, then the keys
 void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys);
@@ -64,8 +63,8 @@ class Component {
   std::string techKey, secondTag;
   std::uint32_t techNumber = 0;
   double unitSpace = 0;
-  std::uint32_t count = 0;                // units fitted
-  std::vector<TechAttribute> extras;      // attributes the kind does not interpret itself
+  std::uint32_t count = 0;            // units fitted
+  std::vector<TechAttribute> extras;  // attributes the kind does not interpret itself
 };
 
 // Creates a component of the kind whose key, as stored (reversed), is given; null for none.
