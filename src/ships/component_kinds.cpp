@@ -7,16 +7,17 @@
 #include "gamedata/spreadsheet_table.h"
 #include "ships/component_edit.h"
 #include "ships/tech_list.h"
+#include "ships/weapon_kinds.h"
 
 namespace q3 {
 
 namespace {
 
-// "Add Component" in its order. The weapon-type kinds get their forms with their own editor.
+// "Add Component" in its order.
 constexpr std::array<ComponentKindInfo, 8> kKinds = {{
-    {ComponentKind::Weapon, "Weapons", nullptr},
-    {ComponentKind::Fighter, "Fighters", nullptr},
-    {ComponentKind::Missile, "Missiles", nullptr},
+    {ComponentKind::Weapon, "Weapons", &MakeWeaponsForm},
+    {ComponentKind::Fighter, "Fighters", &MakeFightersForm},
+    {ComponentKind::Missile, "Missiles", &MakeMissilesForm},
     {ComponentKind::Shield, "Shields", &MakeShieldsForm},
     {ComponentKind::Engine, "System Engines", &MakeSystemEngineForm},
     {ComponentKind::WarpEngine, "Warp Engines", &MakeWarpEngineForm},

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "save/ship_design.h"
+#include "gamedata/spreadsheet_table.h"
+#include "ships/component_edit.h"
 
 namespace q3 {
 
@@ -14,46 +15,56 @@ const TechRecord* At(const TechTable& techs, int index) {
   return index >= 0 && std::size_t(index) < techs.records.size() ? &techs.records[std::size_t(index)] : nullptr;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return EqualsIgnoringCase(a, b); }
+// The TechTable index of a list's selection; -1 without one.
+int SelectedIndex(const TechList& list) {
+  return list.selected >= 0 && std::size_t(list.selected) < list.records.size()
+             ? list.records[std::size_t(list.selected)]
+             : -1;
+}
+
+bool Same(std::string_view a, std::string_view b) { return EqualsIgnoringCase(a, b); }
 
 // Attribute names are matched ignoring case by every rule of these dialogs.
-const TechAttribute* Attr(const TechRecord& tech, std::string_view name) { return FindAttribute(tech, name, true); }
-
 double AttrOr(const TechRecord* tech, std::string_view name, double fallback) {
-  const TechAttribute* a = tech ? Attr(*tech, name) : nullptr;
+  const TechAttribute* a = tech ? FindAttribute(*tech, name, /*ignoreCase=*/true) : nullptr;
   return a ? a->value : fallback;
 }
 
-// The integer part of a value, held inside int so that a garbled value cannot overflow it.
+// The integer part of a value, held inside int so that a garbled value cannot overflow.
 long long Truncate(double v) {
   if (!std::isfinite(v)) return 0;
   constexpr double lo = double(std::numeric_limits<int>::min()), hi = double(std::numeric_limits<int>::max());
   return static_cast<long long>(std::clamp(std::trunc(v), lo, hi));
 }
 
-// "InfoWeap", "InfoFWpn", "InfoMisl": which weapon a modifier belongs to. 0 when absent.
-long long InfoOf(const TechRecord* tech, std::string_view name) { return Truncate(AttrOr(tech, name, 0)); }
-
 bool ListHolds(const std::vector<std::string>& keys, std::string_view key) {
-  return std::any_of(keys.begin(), keys.end(), [key](const std::string& k) { return SameName(k, key); });
+  return std::any_of(keys.begin(), keys.end(), [key](const std::string& k) { return Same(k, key); });
 }
 
-void RemoveContribution(const Component& c, ShipDesign& d) {
-  d.totals[kSpaceUsedTotal] -= c.count * c.unitSpace;
-  d.totals[kTotalCostTotal] -= c.count * c.unitCost;
+// The records of a category that name the same weapon in their info attribute ("InfoWeap",
+// "InfoFWpn", "InfoMisl", truncated); a weapon without one has info 0.
+std::vector<int> ModifiersOf(const TechTable& techs, const TechRecord& weapon, std::string_view category,
+                             std::string_view info) {
+  const long long wanted = Truncate(AttrOr(&weapon, info, 0));
+  std::vector<int> found;
+  for (std::size_t i = 0; i < techs.records.size(); ++i) {
+    const TechRecord& t = techs.records[i];
+    const TechAttribute* a = Same(t.category, category) ? FindAttribute(t, info, true) : nullptr;
+    if (a && Truncate(a->value) == wanted) found.push_back(int(i));
+  }
+  return found;
 }
 
-void AddContribution(const Component& c, ShipDesign& d) {
-  d.totals[kSpaceUsedTotal] += c.count * c.unitSpace;
-  d.totals[kTotalCostTotal] += c.count * c.unitCost;
+std::optional<std::string> UnknownControl(std::string_view name, std::string_view names) {
+  return "unknown control \"" + std::string(name) + "\" (this kind takes " + std::string(names) + ")";
 }
 
-void CopyTechFields(Component& c, const TechRecord& t) {
-  c.category = t.category;
-  c.firstTag = t.firstTag;
-  c.techKey = t.key;
-  c.secondTag = t.secondTag;
-  c.techNumber = t.number;
+// A SPEC number for a count edit.
+std::optional<std::string> SetCount(std::uint32_t& target, std::string_view name, std::string_view value) {
+  const auto n = ParseNumber(value);
+  if (!n) return std::string(name) + ": \"" + std::string(value) + "\" is not a number";
+  target = std::uint32_t(*n);
+  return std::nullopt;
 }
 
 // ---- ship weapons ----
@@ -70,7 +81,7 @@ double* WeaponStatistic(WeaponComponent& c, std::string_view name) {
       {"UniSpace", -3}, {" ShldPen", 9}, {"ArmrPier", 8},
   };
   for (const auto& t : kTargets) {
-    if (!SameName(t.name, name)) continue;
+    if (!Same(t.name, name)) continue;
     switch (t.value) {
       case -1:
         return &c.fireDelay;
@@ -87,7 +98,7 @@ double* WeaponStatistic(WeaponComponent& c, std::string_view name) {
 
 void ApplyWeaponAttributes(WeaponComponent& c, const TechRecord& t) {
   for (const auto& a : t.attributes) {
-    if (SameName(a.name, "MultFire")) {
+    if (Same(a.name, "MultFire")) {
       // Stored as one byte: the low byte of the truncated product.
       c.multiFire = std::uint8_t(Truncate(double(c.multiFire) * a.value));
     } else if (double* s = WeaponStatistic(c, a.name)) {
@@ -104,7 +115,7 @@ struct CarriedKind {
 constexpr CarriedKind kFighterKind{"FtrWeapn", "FtrChass", "FtrWpMod", "InfoFWpn", "FtrChOpt"};
 constexpr CarriedKind kMissileKind{"Warheads", "MslChass", "WarhdMod", "InfoMisl", "MslChOpt"};
 
-// Profile value positions (values) and defence positions.
+// Positions in a weapon profile's values and defence values.
 enum : std::size_t {
   kPSpace = 0,
   kPMaxAcc,
@@ -125,7 +136,7 @@ enum : std::size_t { kDArmor = 0, kDDeflect, kDStop, kDStrength, kDRecharge };
 
 std::optional<std::size_t> RowNamed(const std::vector<WeaponRow>& rows, std::string_view name) {
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (SameName(rows[i].name, name)) return i;
+    if (Same(rows[i].name, name)) return i;
   return std::nullopt;
 }
 
@@ -153,30 +164,34 @@ void FillProfile(WeaponProfile& p, const TechRecord& w, const WeaponRow& r) {
   p.modifiers2.clear();
 }
 
-// Box 1: the modifier's attributes multiply the profile.
+// Box 1: the modifier's attributes multiply the profile, whatever their operator.
 void ApplyProfileModifier(WeaponProfile& p, const TechRecord* modifier, bool withMultiFire) {
   if (!modifier) return;
   for (const auto& a : modifier->attributes) {
-    if (SameName(a.name, "SystCost"))
+    if (Same(a.name, "SystCost"))
       p.cost *= a.value;
-    else if (SameName(a.name, "UniSpace"))
+    else if (Same(a.name, "UniSpace"))
       p.values[kPSpace] *= a.value;
-    else if (SameName(a.name, "ArmrPier"))
+    else if (Same(a.name, "ArmrPier"))
       p.values[kPPier] *= a.value;
-    else if (withMultiFire && SameName(a.name, "MultFire"))
+    else if (withMultiFire && Same(a.name, "MultFire"))
       p.values[kPMultiFire] *= a.value;
   }
   p.modifiers1 = {modifier->key};
 }
 
-// Boxes 2 and 3. An option that is not in effect leaves no armor or shield values behind:
-// otherwise a craft would keep, free of charge, the protection of an option taken off it.
+// Boxes 2 and 3. An option not in effect leaves no armor or shield values behind: otherwise
+// a craft would keep, free of charge, the protection of an option taken off it.
 void ApplyOptions(WeaponProfile& p, double& unitCost, const TechTable& techs, const CarriedChoices& ch) {
   for (std::size_t i = kDArmor; i <= kDRecharge; ++i) p.defence[i] = 0;
+  struct Value {
+    std::string_view name;
+    std::size_t slot;
+  };
   struct Option {
     const TechRecord* option;
     const TechRecord* choice;
-    std::vector<std::pair<std::string_view, std::size_t>> values;
+    std::vector<Value> values;
   };
   const Option options[] = {
       {At(techs, ch.shieldOption),
@@ -186,26 +201,10 @@ void ApplyOptions(WeaponProfile& p, double& unitCost, const TechTable& techs, co
   };
   for (const auto& o : options) {
     if (!o.option || !o.choice) continue;
-    for (const auto& [name, slot] : o.values) {
-      p.defence[slot] = AttrOr(o.choice, name, 0);
-      p.defence[slot] *= AttrOr(o.option, name, 1);
-    }
+    for (const auto& v : o.values) p.defence[v.slot] = AttrOr(o.choice, v.name, 0) * AttrOr(o.option, v.name, 1);
     unitCost += AttrOr(o.option, "SystCost", 0);
     p.modifiers2.push_back(o.option->key);
   }
-}
-
-template <class Kind, class Choices>
-std::optional<WeaponStats> Preview(const Kind& c, const TechTable& techs, const std::vector<WeaponRow>& rows,
-                                   const Choices& choices,
-                                   bool (*apply)(Kind&, ShipDesign&, const TechTable&, const std::vector<WeaponRow>&,
-                                                 const Choices&)) {
-  // A copy applied on a scratch design: neither the component nor its design changes.
-  Kind copy = c;
-  ShipDesign scratch;
-  copy.design = &scratch;
-  if (!apply(copy, scratch, techs, rows, choices)) return std::nullopt;
-  return StatsOf(copy);
 }
 
 WeaponStats ProfileStats(const WeaponProfile& p, const Component& c) {
@@ -225,6 +224,19 @@ WeaponStats ProfileStats(const WeaponProfile& p, const Component& c) {
   return s;
 }
 
+// What an Apply would store: a copy applied on a scratch design.
+template <class Kind, class Choices>
+std::optional<WeaponStats> PreviewOf(const Kind& c, const TechTable& techs, const std::vector<WeaponRow>& rows,
+                                     const Choices& choices,
+                                     bool (*apply)(Kind&, ShipDesign&, const TechTable&, const std::vector<WeaponRow>&,
+                                                   const Choices&)) {
+  Kind copy = c;
+  ShipDesign scratch;
+  copy.design = &scratch;
+  if (!apply(copy, scratch, techs, rows, choices)) return std::nullopt;
+  return StatsOf(copy);
+}
+
 }  // namespace
 
 std::uint32_t CountFromText(std::string_view text) {
@@ -232,38 +244,13 @@ std::uint32_t CountFromText(std::string_view text) {
   return std::uint32_t(std::clamp<long>(v, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool TechList::SelectKey(const TechTable& techs, std::string_view key) {
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (SameName(techs.records[std::size_t(records[i])].key, key)) {
-      selected = int(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-TechList FillByFirstAttribute(const TechTable& techs, std::string_view category) {
-  TechList list;
-  std::vector<double> keys;
-  for (std::size_t i = 0; i < techs.records.size(); ++i) {
-    const TechRecord& t = techs.records[i];
-    if (!SameName(t.category, category)) continue;
-    const double key = t.attributes.empty() ? 0 : t.attributes.front().value;
-    const auto at = std::find_if(keys.begin(), keys.end(), [key](double k) { return !(k < key); });
-    const auto pos = at - keys.begin();
-    keys.insert(at, key);
-    list.records.insert(list.records.begin() + pos, int(i));
-  }
-  return list;
-}
-
-// ---- ship weapons ----
+// ---- Apply ----
 
 bool ApplyWeapon(WeaponComponent& c, ShipDesign& d, const TechTable& techs, const std::vector<WeaponRow>& rows,
                  const WeaponChoices& choices) {
   const TechRecord* w = At(techs, choices.weapon);
   if (!w) return false;
-  const long long info = InfoOf(w, "InfoWeap");
+  const long long info = Truncate(AttrOr(w, "InfoWeap", 0));
   const auto r =
       std::find_if(rows.begin(), rows.end(), [info](const WeaponRow& row) { return row.weaponNumber == info; });
   // No row: the component keeps what it had rather than statistics of nothing.
@@ -298,53 +285,6 @@ bool ApplyWeapon(WeaponComponent& c, ShipDesign& d, const TechTable& techs, cons
   return true;
 }
 
-WeaponsForm::WeaponsForm(const WeaponComponent& c, const TechTable& techs) : techs_(techs) {
-  number = c.count > 0 ? c.count : 1;
-  weapons = FillByFirstAttribute(techs, "ShWepSys");
-  mounts = FillByFirstAttribute(techs, "WpnMntOp");
-  const bool found = weapons.SelectKey(techs, c.techKey);
-  mounts.SelectKey(techs, c.mountKey);
-  // The stored modifiers are checked only on the stored weapon; the first weapon, chosen in
-  // its place, opens with its boxes unchecked.
-  weapons.SelectFirstIfNone();
-  RefreshBoxes();
-  if (found)
-    for (auto& box : boxes)
-      if (box.record >= 0) box.checked = ListHolds(c.modifiers, techs.records[std::size_t(box.record)].key);
-  mounts.SelectFirstIfNone();
-}
-
-void WeaponsForm::SelectWeapon(int position) {
-  weapons.selected = position >= 0 && std::size_t(position) < weapons.records.size() ? position : -1;
-  RefreshBoxes();
-}
-
-void WeaponsForm::RefreshBoxes() {
-  boxes = {};
-  const TechRecord* w = At(techs_, weapons.SelectedRecord());
-  if (!w) return;
-  const long long info = InfoOf(w, "InfoWeap");
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < techs_.records.size() && next < boxes.size(); ++i) {
-    const TechRecord& t = techs_.records[i];
-    if (!SameName(t.category, "ShWepMod")) continue;
-    const TechAttribute* a = Attr(t, "InfoWeap");
-    if (a && Truncate(a->value) == info) boxes[next++].record = int(i);
-  }
-}
-
-WeaponChoices WeaponsForm::Choices() const {
-  WeaponChoices ch;
-  ch.weapon = weapons.SelectedRecord();
-  ch.mount = mounts.SelectedRecord();
-  ch.count = number;
-  for (const auto& box : boxes)
-    if (box.record >= 0 && box.checked) ch.modifiers.push_back(box.record);
-  return ch;
-}
-
-// ---- fighters and missiles ----
-
 bool ApplyFighter(FighterComponent& c, ShipDesign& d, const TechTable& techs, const std::vector<WeaponRow>& rows,
                   const CarriedChoices& choices) {
   const TechRecord* w = At(techs, choices.weapon);
@@ -368,13 +308,13 @@ bool ApplyFighter(FighterComponent& c, ShipDesign& d, const TechTable& techs, co
   c.nearDamage = c.farDamage = c.recharge = 1.0;
   c.unitCost = c.unitSpace = 1.0;
   for (const auto& a : chassis->attributes) {
-    if (SameName(a.name, "SystCost"))
+    if (Same(a.name, "SystCost"))
       c.unitCost = a.value;
-    else if (SameName(a.name, "UniSpace"))
+    else if (Same(a.name, "UniSpace"))
       c.unitSpace = a.value;
-    else if (SameName(a.name, "NearDamg"))
+    else if (Same(a.name, "NearDamg"))
       c.nearDamage = a.value;
-    else if (SameName(a.name, "FarDamag"))
+    else if (Same(a.name, "FarDamag"))
       c.farDamage = a.value;
   }
   p.values[kPNear] *= c.nearDamage;
@@ -398,7 +338,7 @@ bool ApplyMissile(MissileComponent& c, ShipDesign& d, const TechTable& techs, co
   RemoveContribution(c, d);
   c.count = choices.count;
   c.rackSize = choices.rackSize;
-  // Listed under the warhead's name, sorted with the chassis' first tag.
+  // Listed under the warhead's name.
   c.category = std::string(kComponentKindKeys[std::size_t(ComponentKind::Missile)]);
   c.firstTag = chassis->firstTag;
   c.techKey = w->key;
@@ -416,15 +356,15 @@ bool ApplyMissile(MissileComponent& c, ShipDesign& d, const TechTable& techs, co
   m.secondTag = chassis->secondTag;
   m.techNumber = chassis->number;
   for (const auto& a : chassis->attributes) {
-    if (SameName(a.name, "SystCost"))
+    if (Same(a.name, "SystCost"))
       m.cost = a.value;
-    else if (SameName(a.name, "UniSpace"))
+    else if (Same(a.name, "UniSpace"))
       m.values[0] = a.value;
-    else if (SameName(a.name, "NearDamg"))
+    else if (Same(a.name, "NearDamg"))
       m.values[1] = a.value;
-    else if (SameName(a.name, "FarDamag"))
+    else if (Same(a.name, "FarDamag"))
       m.values[2] = a.value;
-    else if (SameName(a.name, "FireDlay"))
+    else if (Same(a.name, "FireDlay"))
       m.values[3] = a.value;
   }
   c.unitCost = p.cost * m.cost;
@@ -439,97 +379,7 @@ bool ApplyMissile(MissileComponent& c, ShipDesign& d, const TechTable& techs, co
   return true;
 }
 
-CarriedForm::CarriedForm(const FighterComponent& c, const TechTable& techs) : techs_(techs), missile_(false) {
-  Init(c.weapon, c.techKey, c.count);
-}
-
-CarriedForm::CarriedForm(const MissileComponent& c, const TechTable& techs) : techs_(techs), missile_(true) {
-  rackSize = c.rackSize > 0 ? c.rackSize : 1;
-  Init(c.warhead, c.chassis.chassisKey, c.count);
-}
-
-void CarriedForm::Init(const WeaponProfile& profile, std::string_view chassisKey, std::uint32_t count) {
-  const CarriedKind& kind = missile_ ? kMissileKind : kFighterKind;
-  number = count > 0 ? count : 1;
-  weapons = FillByFirstAttribute(techs_, kind.weapons);
-  chassis = FillByFirstAttribute(techs_, kind.chassis);
-  armor = FillByFirstAttribute(techs_, "ArmorCls");
-  shields = FillByFirstAttribute(techs_, "ShldTech");
-  weapons.SelectKey(techs_, profile.techKey);
-  chassis.SelectKey(techs_, chassisKey);
-  weapons.SelectFirstIfNone();
-  chassis.SelectFirstIfNone();
-
-  RefreshModifier();
-  if (modifier.record >= 0)
-    modifier.checked = ListHolds(profile.modifiers1, techs_.records[std::size_t(modifier.record)].key);
-
-  // The first two options of the kind stand in boxes 2 and 3.
-  ModifierBox* optionBoxes[] = {&armorOption, &shieldOption};
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < techs_.records.size() && next < 2; ++i)
-    if (SameName(techs_.records[i].category, kind.options)) optionBoxes[next++]->record = int(i);
-  for (ModifierBox* box : optionBoxes)
-    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, techs_.records[std::size_t(box->record)].key);
-
-  // Which armor and shield gave the stored values: entry value times the option's; the last
-  // match counts. Compared as stored, since the values went through the fixed-point format.
-  const auto match = [this](TechList& list, const ModifierBox& option, std::string_view name, double stored) {
-    const double factor = AttrOr(At(techs_, option.record), name, 1);
-    const auto storedBytes = EncodeFixed48(stored);
-    for (std::size_t i = 0; i < list.records.size(); ++i)
-      if (EncodeFixed48(AttrOr(At(techs_, list.records[i]), name, 0) * factor) == storedBytes) list.selected = int(i);
-  };
-  match(armor, armorOption, "ArmorVal", profile.defence[kDArmor]);
-  match(shields, shieldOption, "  ShdStr", profile.defence[kDStrength]);
-  if (armorOption.checked) armor.SelectFirstIfNone();
-  if (shieldOption.checked) shields.SelectFirstIfNone();
-}
-
-void CarriedForm::SelectWeapon(int position) {
-  weapons.selected = position >= 0 && std::size_t(position) < weapons.records.size() ? position : -1;
-  RefreshModifier();
-}
-
-void CarriedForm::RefreshModifier() {
-  const CarriedKind& kind = missile_ ? kMissileKind : kFighterKind;
-  modifier = {};
-  const TechRecord* w = At(techs_, weapons.SelectedRecord());
-  if (!w) return;
-  const long long info = InfoOf(w, kind.info);
-  for (std::size_t i = 0; i < techs_.records.size(); ++i) {
-    const TechRecord& t = techs_.records[i];
-    if (!SameName(t.category, kind.modifiers)) continue;
-    const TechAttribute* a = Attr(t, kind.info);
-    if (a && Truncate(a->value) == info) modifier.record = int(i);  // the last match counts
-  }
-}
-
-void CarriedForm::SetArmorOption(bool checked) {
-  armorOption.checked = checked && armorOption.record >= 0;
-  if (armorOption.checked) armor.SelectFirstIfNone();
-}
-
-void CarriedForm::SetShieldOption(bool checked) {
-  shieldOption.checked = checked && shieldOption.record >= 0;
-  if (shieldOption.checked) shields.SelectFirstIfNone();
-}
-
-CarriedChoices CarriedForm::Choices() const {
-  CarriedChoices ch;
-  ch.weapon = weapons.SelectedRecord();
-  ch.chassis = chassis.SelectedRecord();
-  ch.count = number;
-  ch.rackSize = rackSize;
-  ch.modifier = modifier.checked ? modifier.record : -1;
-  ch.armorOption = armorOption.checked ? armorOption.record : -1;
-  ch.armor = armor.SelectedRecord();
-  ch.shieldOption = shieldOption.checked ? shieldOption.record : -1;
-  ch.shield = shields.SelectedRecord();
-  return ch;
-}
-
-// ---- what a dialog shows ----
+// ---- statistics ----
 
 WeaponStats StatsOf(const WeaponComponent& c) {
   WeaponStats s;
@@ -551,19 +401,252 @@ WeaponStats StatsOf(const WeaponComponent& c) {
 WeaponStats StatsOf(const FighterComponent& c) { return ProfileStats(c.weapon, c); }
 WeaponStats StatsOf(const MissileComponent& c) { return ProfileStats(c.warhead, c); }
 
-std::optional<WeaponStats> PreviewWeapon(const WeaponComponent& c, const TechTable& techs,
-                                         const std::vector<WeaponRow>& rows, const WeaponChoices& choices) {
-  return Preview(c, techs, rows, choices, &ApplyWeapon);
+bool LoadWeaponTable(ComponentForm& form, const WeaponTablePaths& paths, MessageSink& sink) {
+  auto* f = dynamic_cast<WeaponTableForm*>(&form);
+  if (!f) return true;
+  auto rows = LoadWeaponRows(f->TableKind(), paths.For(f->TableKind()), sink);
+  if (!rows) return false;
+  f->SetRows(std::move(*rows));
+  return true;
 }
 
-std::optional<WeaponStats> PreviewFighter(const FighterComponent& c, const TechTable& techs,
-                                          const std::vector<WeaponRow>& rows, const CarriedChoices& choices) {
-  return Preview(c, techs, rows, choices, &ApplyFighter);
+// ---- "Weapons" ----
+
+WeaponsForm::WeaponsForm(WeaponComponent& c, ShipDesign& d, const TechTable& techs)
+    : WeaponTableForm(ComponentKind::Weapon), c_(c), d_(d), techs_(techs) {
+  number = c.count > 0 ? c.count : 1;
+  weapons = FillTechList(techs, "ShWepSys", TechOrder::FirstAttributeAscending);
+  mounts = FillTechList(techs, "WpnMntOp", TechOrder::FirstAttributeAscending, c.mountKey);
+  weapons.selected = weapons.Find(techs, c.techKey);
+  RefreshBoxes();
+  for (auto& box : boxes)
+    if (box.record >= 0) box.checked = ListHolds(c.modifiers, techs.records[std::size_t(box.record)].key);
+  // The first weapon, chosen in place of one the list lacks, opens with its boxes unchecked.
+  if (weapons.selected < 0 && !weapons.Empty()) SelectWeapon(0);
 }
 
-std::optional<WeaponStats> PreviewMissile(const MissileComponent& c, const TechTable& techs,
-                                          const std::vector<WeaponRow>& rows, const CarriedChoices& choices) {
-  return Preview(c, techs, rows, choices, &ApplyMissile);
+void WeaponsForm::SelectWeapon(int position) {
+  weapons.selected = position >= 0 && std::size_t(position) < weapons.records.size() ? position : -1;
+  RefreshBoxes();
+}
+
+void WeaponsForm::RefreshBoxes() {
+  boxes = {};
+  const TechRecord* w = weapons.Selected(techs_);
+  if (!w) return;
+  const auto found = ModifiersOf(techs_, *w, "ShWepMod", "InfoWeap");
+  // Eight boxes: a ninth modifier of one weapon has nowhere to go.
+  for (std::size_t i = 0; i < found.size() && i < boxes.size(); ++i) boxes[i].record = found[i];
+}
+
+WeaponChoices WeaponsForm::Choices() const {
+  WeaponChoices ch;
+  ch.weapon = SelectedIndex(weapons);
+  ch.mount = SelectedIndex(mounts);
+  ch.count = number;
+  for (const auto& box : boxes)
+    if (box.record >= 0 && box.checked) ch.modifiers.push_back(box.record);
+  return ch;
+}
+
+std::optional<std::string> WeaponsForm::Set(std::string_view name, std::string_view value) {
+  if (name == "weapon") {
+    TechList chosen = weapons;
+    if (auto error = SelectByKey(chosen, techs_, value, name)) return error;
+    if (chosen.selected != weapons.selected) SelectWeapon(chosen.selected);
+    return std::nullopt;
+  }
+  if (name == "mount") return SelectByKey(mounts, techs_, value, name);
+  if (name == "number") return SetCount(number, name, value);
+  if (name == "modifiers") {
+    auto checked = boxes;
+    for (auto& box : checked) box.checked = false;
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      const auto plus = rest.find('+');
+      const std::string_view key = rest.substr(0, plus);
+      const auto box = std::find_if(checked.begin(), checked.end(), [&](const ModifierBox& b) {
+        return b.record >= 0 && Same(techs_.records[std::size_t(b.record)].key, key);
+      });
+      if (box == checked.end()) {
+        const TechRecord* w = weapons.Selected(techs_);
+        return "modifiers: the weapon \"" + (w ? w->key : std::string()) + "\" offers no modifier \"" +
+               std::string(key) + "\"";
+      }
+      box->checked = true;
+      rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
+    }
+    boxes = checked;
+    return std::nullopt;
+  }
+  return UnknownControl(name, "weapon=KEY, mount=KEY, number=N, modifiers=KEY+KEY...");
+}
+
+bool WeaponsForm::Ok() { return ApplyWeapon(c_, d_, techs_, rows_, Choices()); }
+
+std::optional<WeaponStats> WeaponsForm::Preview() const {
+  return PreviewOf(c_, techs_, rows_, Choices(), &ApplyWeapon);
+}
+
+// ---- "Fighters" and "Missiles" ----
+
+CarriedForm::CarriedForm(FighterComponent& c, ShipDesign& d, const TechTable& techs)
+    : WeaponTableForm(ComponentKind::Fighter), fighter_(&c), d_(d), techs_(techs) {
+  Init(c.weapon, c.techKey, c.count);
+}
+
+CarriedForm::CarriedForm(MissileComponent& c, ShipDesign& d, const TechTable& techs)
+    : WeaponTableForm(ComponentKind::Missile), missile_(&c), d_(d), techs_(techs) {
+  rackSize = c.rackSize > 0 ? c.rackSize : 1;
+  Init(c.warhead, c.chassis.chassisKey, c.count);
+}
+
+void CarriedForm::Init(const WeaponProfile& profile, std::string_view chassisKey, std::uint32_t count) {
+  const CarriedKind& kind = IsMissile() ? kMissileKind : kFighterKind;
+  number = count > 0 ? count : 1;
+  weapons = FillTechList(techs_, kind.weapons, TechOrder::FirstAttributeAscending, profile.techKey);
+  chassis = FillTechList(techs_, kind.chassis, TechOrder::FirstAttributeAscending, chassisKey);
+  armor = FillTechList(techs_, "ArmorCls", TechOrder::FirstAttributeAscending);
+  shields = FillTechList(techs_, "ShldTech", TechOrder::FirstAttributeAscending);
+
+  RefreshModifier();
+  if (modifier.record >= 0)
+    modifier.checked = ListHolds(profile.modifiers1, techs_.records[std::size_t(modifier.record)].key);
+
+  // The first two options of the kind stand in boxes 2 and 3.
+  ModifierBox* optionBoxes[] = {&armorOption, &shieldOption};
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < techs_.records.size() && next < 2; ++i)
+    if (Same(techs_.records[i].category, kind.options)) optionBoxes[next++]->record = int(i);
+  for (ModifierBox* box : optionBoxes)
+    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, techs_.records[std::size_t(box->record)].key);
+
+  // Which armor and shield gave the stored values: entry value times the option's; the last
+  // match counts. Compared as stored, since the values went through the fixed-point format.
+  const auto match = [this](TechList& list, const ModifierBox& option, std::string_view name, double stored) {
+    const double factor = AttrOr(At(techs_, option.record), name, 1);
+    const auto storedBytes = EncodeFixed48(stored);
+    for (std::size_t i = 0; i < list.records.size(); ++i)
+      if (EncodeFixed48(AttrOr(At(techs_, list.records[i]), name, 0) * factor) == storedBytes) list.selected = int(i);
+  };
+  match(armor, armorOption, "ArmorVal", profile.defence[kDArmor]);
+  match(shields, shieldOption, "  ShdStr", profile.defence[kDStrength]);
+  SetArmorOption(armorOption.checked);
+  SetShieldOption(shieldOption.checked);
+}
+
+void CarriedForm::SelectWeapon(int position) {
+  weapons.selected = position >= 0 && std::size_t(position) < weapons.records.size() ? position : -1;
+  RefreshModifier();
+}
+
+void CarriedForm::RefreshModifier() {
+  const CarriedKind& kind = IsMissile() ? kMissileKind : kFighterKind;
+  modifier = {};
+  const TechRecord* w = weapons.Selected(techs_);
+  if (!w) return;
+  const auto found = ModifiersOf(techs_, *w, kind.modifiers, kind.info);
+  if (!found.empty()) modifier.record = found.back();  // the last match counts
+}
+
+void CarriedForm::SetArmorOption(bool checked) {
+  armorOption.checked = checked && armorOption.record >= 0;
+  if (armorOption.checked && armor.selected < 0 && !armor.Empty()) armor.selected = 0;
+}
+
+void CarriedForm::SetShieldOption(bool checked) {
+  shieldOption.checked = checked && shieldOption.record >= 0;
+  if (shieldOption.checked && shields.selected < 0 && !shields.Empty()) shields.selected = 0;
+}
+
+CarriedChoices CarriedForm::Choices() const {
+  CarriedChoices ch;
+  ch.weapon = SelectedIndex(weapons);
+  ch.chassis = SelectedIndex(chassis);
+  ch.count = number;
+  ch.rackSize = rackSize;
+  ch.modifier = modifier.checked ? modifier.record : -1;
+  ch.armorOption = armorOption.checked ? armorOption.record : -1;
+  ch.armor = SelectedIndex(armor);
+  ch.shieldOption = shieldOption.checked ? shieldOption.record : -1;
+  ch.shield = SelectedIndex(shields);
+  return ch;
+}
+
+bool CarriedForm::IsNumber(std::string_view name) const {
+  // box 1 depends on the weapon, so a SPEC sets it after the lists, as the numbers.
+  if (name == "modifier") return true;
+  return IsMissile() ? name == "racks" || name == "rack-size" : name == "number";
+}
+
+std::optional<std::string> CarriedForm::SetOption(std::string_view name, std::string_view value, bool armorBox) {
+  ModifierBox& box = armorBox ? armorOption : shieldOption;
+  TechList& list = armorBox ? armor : shields;
+  if (value == "none") {
+    box.checked = false;
+    return std::nullopt;
+  }
+  if (box.record < 0)
+    return std::string(name) + ": no option of category \"" +
+           std::string((IsMissile() ? kMissileKind : kFighterKind).options) + "\" stands in its box";
+  if (auto error = SelectByKey(list, techs_, value, name)) return error;
+  box.checked = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> CarriedForm::Set(std::string_view name, std::string_view value) {
+  const bool m = IsMissile();
+  if (name == (m ? "warhead" : "weapon")) {
+    TechList chosen = weapons;
+    if (auto error = SelectByKey(chosen, techs_, value, name)) return error;
+    if (chosen.selected != weapons.selected) SelectWeapon(chosen.selected);
+    return std::nullopt;
+  }
+  if (name == "chassis") return SelectByKey(chassis, techs_, value, name);
+  if (name == (m ? "racks" : "number")) return SetCount(number, name, value);
+  if (m && name == "rack-size") return SetCount(rackSize, name, value);
+  if (name == "modifier") {
+    if (value != "0" && value != "1") return "modifier: \"" + std::string(value) + "\" is not 0 or 1";
+    if (value == "1" && modifier.record < 0) {
+      const TechRecord* w = weapons.Selected(techs_);
+      return "modifier: the " + std::string(m ? "warhead" : "weapon") + " \"" + (w ? w->key : std::string()) +
+             "\" offers no modifier";
+    }
+    modifier.checked = value == "1";
+    return std::nullopt;
+  }
+  if (name == "armor") return SetOption(name, value, true);
+  if (name == "shields") return SetOption(name, value, false);
+  return UnknownControl(name, m ? "warhead=KEY, chassis=KEY, racks=N, rack-size=N, modifier=0|1, armor=KEY|none, "
+                                  "shields=KEY|none"
+                                : "weapon=KEY, chassis=KEY, number=N, modifier=0|1, armor=KEY|none, shields=KEY|none");
+}
+
+bool CarriedForm::Ok() {
+  return missile_ ? ApplyMissile(*missile_, d_, techs_, rows_, Choices())
+                  : ApplyFighter(*fighter_, d_, techs_, rows_, Choices());
+}
+
+std::optional<WeaponStats> CarriedForm::Preview() const {
+  return missile_ ? PreviewOf(*missile_, techs_, rows_, Choices(), &ApplyMissile)
+                  : PreviewOf(*fighter_, techs_, rows_, Choices(), &ApplyFighter);
+}
+
+// ---- the kind table's factories ----
+
+std::unique_ptr<ComponentForm> MakeWeaponsForm(Component& c, ShipDesign& d, const TechTable& techs) {
+  auto* w = dynamic_cast<WeaponComponent*>(&c);
+  return w ? std::make_unique<WeaponsForm>(*w, d, techs) : nullptr;
+}
+
+std::unique_ptr<ComponentForm> MakeFightersForm(Component& c, ShipDesign& d, const TechTable& techs) {
+  auto* f = dynamic_cast<FighterComponent*>(&c);
+  return f ? std::make_unique<CarriedForm>(*f, d, techs) : nullptr;
+}
+
+std::unique_ptr<ComponentForm> MakeMissilesForm(Component& c, ShipDesign& d, const TechTable& techs) {
+  auto* m = dynamic_cast<MissileComponent*>(&c);
+  return m ? std::make_unique<CarriedForm>(*m, d, techs) : nullptr;
 }
 
 }  // namespace q3

@@ -1,9 +1,8 @@
 #pragma once
 // The editing rules of the three weapon-type components: ship weapons ("ShWepSys"), fighters
 // ("FtrChass") and missiles ("TAMISRAK"). Each takes its base statistics from a weapon table
-// row and transforms them by the chosen technologies' attributes. The forms are the dialogs'
-// state without widgets: they fill the lists, keep the selections and check boxes, and hand
-// their choices to the Apply functions, which change the component and the design totals.
+// row and transforms them by the chosen technologies' attributes. The Apply functions work on
+// plain choices; the forms are the dialogs without widgets and plug into the kind table.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,80 +10,34 @@
 #include <string_view>
 #include <vector>
 
-#include "save/technologies.h"
-#include "ships/components.h"
+#include "platform/messages.h"
+#include "save/ship_design.h"
+#include "ships/component_kinds.h"
+#include "ships/tech_list.h"
 #include "ships/weapon_tables.h"
 
 namespace q3 {
 
-// Indices of the design totals the components contribute to.
-inline constexpr std::size_t kSpaceUsedTotal = 7;
-inline constexpr std::size_t kTotalCostTotal = 8;
-
-inline constexpr std::uint32_t kMaxWeaponCount = 10000;  // the dialogs' spin range ends here
 inline constexpr std::size_t kModifierBoxes = 8;
 
-// A count typed into a number edit: its leading integer; 0 for no digits or a negative number.
+// A count typed into a number edit: its leading integer; 0 for no digits or a negative number
+// (a negative count would wrap into billions of units).
 std::uint32_t CountFromText(std::string_view text);
 
-// A technology drop-down list: TechTable indices in display order and the selected position.
-struct TechList {
-  std::vector<int> records;
-  int selected = -1;  // position in records; -1: nothing selected
-
-  int SelectedRecord() const { return selected < 0 ? -1 : records[std::size_t(selected)]; }
-  // Selects the entry whose record key equals key ignoring case; false when none does.
-  bool SelectKey(const TechTable& techs, std::string_view key);
-  void SelectFirstIfNone() {
-    if (selected < 0 && !records.empty()) selected = 0;
-  }
-};
-
-// The records of a category (ignoring case) ordered by the value of their first attribute,
-// ascending; a record goes before the first entry whose value is not smaller than its own, so
-// among equal values later records come first. Nothing selected.
-TechList FillByFirstAttribute(const TechTable& techs, std::string_view category);
-
-// ---- ship weapons ----
+// ---- Apply on plain choices (record indices into the TechTable; -1 for none) ----
 
 struct WeaponChoices {
-  int weapon = -1;  // TechTable index of the "Weapon" selection
-  int mount = -1;   // of "Weapon Mount"; -1: no mount operations, empty mount key
+  int weapon = -1;
+  int mount = -1;  // none: no mount operations and an empty mount key
   std::uint32_t count = 1;
   std::vector<int> modifiers;  // the checked boxes' records, in box order
 };
 
-// OK of "Weapons". The row is the first whose weapon number equals the weapon's "InfoWeap";
-// it is copied, then the mount's and the modifiers' attributes are applied. False, with the
+// OK of "Weapons": the first row whose weapon number equals the weapon's "InfoWeap" is
+// copied, then the mount's and the modifiers' attributes are applied. False, with the
 // component and the totals untouched, when there is no weapon or no such row.
 bool ApplyWeapon(WeaponComponent& c, ShipDesign& d, const TechTable& techs, const std::vector<WeaponRow>& rows,
                  const WeaponChoices& choices);
-
-struct ModifierBox {
-  int record = -1;  // the modifier it stands for; -1: hidden
-  bool checked = false;
-};
-
-class WeaponsForm {
- public:
-  // Opening "Weapons" on a component: lists filled and selected from its keys, the check boxes
-  // of its weapon shown and checked from its modifier keys.
-  WeaponsForm(const WeaponComponent& c, const TechTable& techs);
-
-  // "Weapon" selection change: the boxes show the new weapon's modifiers, all unchecked.
-  void SelectWeapon(int position);
-  WeaponChoices Choices() const;
-
-  TechList weapons, mounts;
-  std::uint32_t number = 1;
-  std::array<ModifierBox, kModifierBoxes> boxes{};
-
- private:
-  void RefreshBoxes();
-  const TechTable& techs_;
-};
-
-// ---- fighters and missiles ----
 
 struct CarriedChoices {
   int weapon = -1;             // fighter weapon or warhead
@@ -98,41 +51,15 @@ struct CarriedChoices {
   int shield = -1;             // ... and the "Shields" selection
 };
 
-// OK of "Fighters" and "Missiles". The row is the first whose name equals the weapon record's
-// stored name ignoring case. False, with the component and the totals untouched, when the
-// weapon or the chassis is missing or no row matches.
+// OK of "Fighters" and "Missiles": the row is the first whose name equals the weapon
+// record's stored name ignoring case. False, with the component and the totals untouched,
+// when the weapon or the chassis is missing or no row matches.
 bool ApplyFighter(FighterComponent& c, ShipDesign& d, const TechTable& techs, const std::vector<WeaponRow>& rows,
                   const CarriedChoices& choices);
 bool ApplyMissile(MissileComponent& c, ShipDesign& d, const TechTable& techs, const std::vector<WeaponRow>& rows,
                   const CarriedChoices& choices);
 
-// "Fighters" and "Missiles" without widgets.
-class CarriedForm {
- public:
-  CarriedForm(const FighterComponent& c, const TechTable& techs);
-  CarriedForm(const MissileComponent& c, const TechTable& techs);
-
-  bool IsMissile() const { return missile_; }
-  void SelectWeapon(int position);  // box 1 follows the weapon, unchecked
-  // Boxes 2 and 3 enable "Armor" and "Shields"; checking selects a list's first entry when it
-  // has none.
-  void SetArmorOption(bool checked);
-  void SetShieldOption(bool checked);
-  CarriedChoices Choices() const;
-
-  TechList weapons, chassis, armor, shields;
-  std::uint32_t number = 1;
-  std::uint32_t rackSize = 1;  // missiles
-  ModifierBox modifier, armorOption, shieldOption;
-
- private:
-  void Init(const WeaponProfile& profile, std::string_view chassisKey, std::uint32_t count);
-  void RefreshModifier();
-  const TechTable& techs_;
-  bool missile_;
-};
-
-// ---- what a dialog shows ----
+// ---- what the dialogs show beyond their controls ----
 
 // The statistics a component holds, per unit and for its whole count.
 struct WeaponStats {
@@ -149,13 +76,102 @@ WeaponStats StatsOf(const WeaponComponent& c);
 WeaponStats StatsOf(const FighterComponent& c);
 WeaponStats StatsOf(const MissileComponent& c);
 
-// What OK would store, without touching the component or its design; none when OK would
-// change nothing (no weapon, no chassis or no table row).
-std::optional<WeaponStats> PreviewWeapon(const WeaponComponent& c, const TechTable& techs,
-                                         const std::vector<WeaponRow>& rows, const WeaponChoices& choices);
-std::optional<WeaponStats> PreviewFighter(const FighterComponent& c, const TechTable& techs,
-                                          const std::vector<WeaponRow>& rows, const CarriedChoices& choices);
-std::optional<WeaponStats> PreviewMissile(const MissileComponent& c, const TechTable& techs,
-                                          const std::vector<WeaponRow>& rows, const CarriedChoices& choices);
+// ---- the dialogs' forms ----
+
+struct ModifierBox {
+  int record = -1;  // the technology it stands for; -1: the box is hidden
+  bool checked = false;
+};
+
+// The common part of the three forms: the weapon table. A form is made without it (the kind
+// table's factories know no archive paths); whoever opens the dialog loads it first with
+// LoadWeaponTable. Without rows Ok applies nothing.
+class WeaponTableForm : public ComponentForm {
+ public:
+  explicit WeaponTableForm(ComponentKind kind) : kind_(kind) {}
+  ComponentKind TableKind() const { return kind_; }
+  void SetRows(std::vector<WeaponRow> rows) { rows_ = std::move(rows); }
+  const std::vector<WeaponRow>& Rows() const { return rows_; }
+  // The statistics OK would store, leaving the component and the design alone; none when OK
+  // would change nothing.
+  virtual std::optional<WeaponStats> Preview() const = 0;
+
+ protected:
+  std::vector<WeaponRow> rows_;
+
+ private:
+  ComponentKind kind_;
+};
+
+// Opening a weapon-type dialog: reads the weapon table of the form's kind from its archive.
+// False after reporting "Unable to load " + path + " file\n\nCheck Edit->Settings from the
+// main menu" (the dialog then ends with 1023, the component unchanged). True at once for the
+// forms of other kinds.
+bool LoadWeaponTable(ComponentForm& form, const WeaponTablePaths& paths, MessageSink& sink);
+
+// "Weapons": weapon=KEY, mount=KEY, number=N, modifiers=KEY+KEY... (the boxes to check; an
+// empty value checks none).
+class WeaponsForm : public WeaponTableForm {
+ public:
+  WeaponsForm(WeaponComponent& c, ShipDesign& d, const TechTable& techs);
+  std::optional<std::string> Set(std::string_view name, std::string_view value) override;
+  // The modifier boxes depend on the weapon, so a SPEC sets them after the lists, as numbers.
+  bool IsNumber(std::string_view name) const override { return name == "number" || name == "modifiers"; }
+  bool Ok() override;
+  std::optional<WeaponStats> Preview() const override;
+
+  // "Weapon" selection change: the boxes show the new weapon's modifiers, all unchecked.
+  void SelectWeapon(int position);
+  WeaponChoices Choices() const;
+
+  TechList weapons, mounts;
+  std::uint32_t number = 1;
+  std::array<ModifierBox, kModifierBoxes> boxes{};
+
+ private:
+  void RefreshBoxes();
+  WeaponComponent& c_;
+  ShipDesign& d_;
+  const TechTable& techs_;
+};
+
+// "Fighters": weapon=KEY, chassis=KEY, number=N, modifier=0|1, armor=KEY|none, shields=KEY|none.
+// "Missiles": warhead=KEY, chassis=KEY, racks=N, rack-size=N, modifier, armor, shields.
+class CarriedForm : public WeaponTableForm {
+ public:
+  CarriedForm(FighterComponent& c, ShipDesign& d, const TechTable& techs);
+  CarriedForm(MissileComponent& c, ShipDesign& d, const TechTable& techs);
+  std::optional<std::string> Set(std::string_view name, std::string_view value) override;
+  bool IsNumber(std::string_view name) const override;
+  bool Ok() override;
+  std::optional<WeaponStats> Preview() const override;
+
+  bool IsMissile() const { return missile_ != nullptr; }
+  void SelectWeapon(int position);  // box 1 follows the weapon, unchecked
+  // Boxes 2 and 3 enable "Armor" and "Shields"; checking selects a list's first entry when it
+  // has none. A box with no option behind it stays unchecked.
+  void SetArmorOption(bool checked);
+  void SetShieldOption(bool checked);
+  CarriedChoices Choices() const;
+
+  TechList weapons, chassis, armor, shields;
+  std::uint32_t number = 1;
+  std::uint32_t rackSize = 1;  // missiles
+  ModifierBox modifier, armorOption, shieldOption;
+
+ private:
+  void Init(const WeaponProfile& profile, std::string_view chassisKey, std::uint32_t count);
+  void RefreshModifier();
+  std::optional<std::string> SetOption(std::string_view name, std::string_view value, bool armorBox);
+  FighterComponent* fighter_ = nullptr;
+  MissileComponent* missile_ = nullptr;
+  ShipDesign& d_;
+  const TechTable& techs_;
+};
+
+// The kind table's factories; null when the component is of another kind.
+std::unique_ptr<ComponentForm> MakeWeaponsForm(Component& c, ShipDesign& d, const TechTable& techs);
+std::unique_ptr<ComponentForm> MakeFightersForm(Component& c, ShipDesign& d, const TechTable& techs);
+std::unique_ptr<ComponentForm> MakeMissilesForm(Component& c, ShipDesign& d, const TechTable& techs);
 
 }  // namespace q3

@@ -67,6 +67,20 @@ std::string_view WeaponTableMember(ComponentKind kind) {
   }
 }
 
+const std::string& WeaponTablePaths::For(ComponentKind kind) const {
+  static const std::string none;
+  switch (kind) {
+    case ComponentKind::Weapon:
+      return weapons;
+    case ComponentKind::Fighter:
+      return fighters;
+    case ComponentKind::Missile:
+      return missiles;
+    default:
+      return none;
+  }
+}
+
 std::optional<std::vector<WeaponRow>> LoadWeaponRows(ComponentKind kind, const std::string& archivePath,
                                                      MessageSink& sink) {
   GameArchive archive(archivePath);

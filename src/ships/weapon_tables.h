@@ -35,6 +35,13 @@ WeaponRow MakeWeaponRow(const SpreadsheetRow& row);
 // Every data row of every table, tables in file order.
 std::vector<WeaponRow> WeaponRowsOf(const std::vector<SpreadsheetTable>& tables);
 
+// The archives the three tables are read from (the configured reference-file slots).
+struct WeaponTablePaths {
+  std::string weapons, fighters, missiles;
+  // The path of the kind's table; empty for the other kinds.
+  const std::string& For(ComponentKind kind) const;
+};
+
 // The member a weapon-type kind reads its rows from ("ShWepSys", "FtrChass", "TAMISRAK");
 // empty for the other kinds.
 std::string_view WeaponTableMember(ComponentKind kind);

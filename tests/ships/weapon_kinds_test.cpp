@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "save/ship_design.h"
+#include "ships/component_edit.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace q3 {
 namespace {
@@ -24,13 +27,16 @@ TechRecord Tech(std::string key, std::string category, std::vector<TechAttribute
 // The design totals a component is added to: space used 100, total cost 1000.
 struct Totals {
   Totals() {
-    design.totals[kSpaceUsedTotal] = 100;
-    design.totals[kTotalCostTotal] = 1000;
+    design.totals[kSpaceUsed] = 100;
+    design.totals[kTotalCost] = 1000;
   }
-  double Space() const { return design.totals[kSpaceUsedTotal]; }
-  double Cost() const { return design.totals[kTotalCostTotal]; }
+  double Space() const { return design.totals[kSpaceUsed]; }
+  double Cost() const { return design.totals[kTotalCost]; }
   ShipDesign design;
 };
+
+// The TechTable index of a list's selection.
+int Selected(const TechList& list) { return list.selected < 0 ? -1 : list.records[std::size_t(list.selected)]; }
 
 // ---- ship weapons ----
 
@@ -159,12 +165,12 @@ TEST_F(WeaponFixture, FormShowsTheModifiersOfTheSelectedWeapon) {
   c.mountKey = "MOUNT";
   c.modifiers = {"modfire", "MODX4", "MODOTHER"};
   c.count = 0;
-  WeaponsForm form(c, techs);
+  WeaponsForm form(c, t.design, techs);
   EXPECT_EQ(form.number, 1u);
   EXPECT_EQ(form.weapons.records, (std::vector<int>{5, 0}));  // by first attribute: 5 before 25
-  EXPECT_EQ(form.weapons.SelectedRecord(), 0);
+  EXPECT_EQ(Selected(form.weapons), 0);
   EXPECT_EQ(form.mounts.records, (std::vector<int>{13, 1}));  // equal values: the later record first
-  EXPECT_EQ(form.mounts.SelectedRecord(), 1);
+  EXPECT_EQ(Selected(form.mounts), 1);
   std::vector<int> shown, checked;
   for (const auto& box : form.boxes) {
     shown.push_back(box.record);
@@ -186,16 +192,49 @@ TEST_F(WeaponFixture, FormOpensOnTheFirstWeaponWhenTheStoredOneIsGone) {
   c.techKey = "GONE";
   c.modifiers = {"MODPLUS"};
   c.count = 4;
-  WeaponsForm form(c, techs);
+  WeaponsForm form(c, t.design, techs);
   EXPECT_EQ(form.number, 4u);
-  EXPECT_EQ(form.weapons.SelectedRecord(), 5);
-  EXPECT_EQ(form.mounts.SelectedRecord(), 1);
+  EXPECT_EQ(Selected(form.weapons), 5);
+  EXPECT_EQ(Selected(form.mounts), 1);
   for (const auto& box : form.boxes) EXPECT_EQ(box.record, -1);
 
   TechTable none;
-  WeaponsForm empty(c, none);
+  WeaponsForm empty(c, t.design, none);
   EXPECT_EQ(empty.weapons.selected, -1);
   EXPECT_FALSE(ApplyWeapon(c, t.design, none, rows, empty.Choices()));
+}
+
+TEST_F(WeaponFixture, SpecNamesSetTheDialogControls) {
+  auto c = NewComponent(ComponentKind::Weapon);
+  auto form = MakeForm(*c, t.design, techs);
+  ASSERT_TRUE(form);
+  static_cast<WeaponTableForm&>(*form).SetRows(rows);
+  // The modifiers follow the weapon wherever they stand in the SPEC.
+  ASSERT_FALSE(ApplySpec(*form, *ParseSpec("modifiers=modfire+MODPLUS,number=3,mount=mount,weapon=wplaser")));
+  ASSERT_TRUE(form->Ok());
+  const auto& w = static_cast<const WeaponComponent&>(*c);
+  EXPECT_EQ(w.modifiers, (std::vector<std::string>{"MODPLUS", "MODFIRE"}));  // box order
+  EXPECT_EQ(w.count, 3u);
+  EXPECT_EQ(w.values[3], 17);
+  ASSERT_FALSE(ApplySpec(*form, *ParseSpec("modifiers=")));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_TRUE(w.modifiers.empty());
+
+  const struct {
+    const char* spec;
+    const char* error;
+  } refused[] = {
+      {"weapon=NOPE", "weapon: no technology of category \"ShWepSys\" has the key \"NOPE\""},
+      {"weapon=WPOTHER,modifiers=MODPLUS", "modifiers: the weapon \"WPOTHER\" offers no modifier \"MODPLUS\""},
+      {"number=3x", "number: \"3x\" is not a number"},
+      {"colour=red",
+       "unknown control \"colour\" (this kind takes weapon=KEY, mount=KEY, number=N, "
+       "modifiers=KEY+KEY...)"},
+  };
+  for (const auto& r : refused) {
+    WeaponsForm f(static_cast<WeaponComponent&>(*c), t.design, techs);
+    EXPECT_EQ(ApplySpec(f, *ParseSpec(r.spec)), std::optional<std::string>(r.error)) << r.spec;
+  }
 }
 
 // ---- fighters and missiles ----
@@ -382,11 +421,11 @@ TEST_F(CarriedFixture, FormFindsTheStoredChoices) {
   ASSERT_TRUE(ApplyFighter(c, t.design, techs, fighterRows, Fighter(3, true, true, true)));
   c.weapon.modifiers2 = {"foptarm", "FOPTSHD"};
 
-  CarriedForm form(c, techs);
+  CarriedForm form(c, t.design, techs);
   EXPECT_FALSE(form.IsMissile());
   EXPECT_EQ(form.number, 3u);
-  EXPECT_EQ(form.weapons.SelectedRecord(), 0);
-  EXPECT_EQ(form.chassis.SelectedRecord(), 1);
+  EXPECT_EQ(Selected(form.weapons), 0);
+  EXPECT_EQ(Selected(form.chassis), 1);
   EXPECT_EQ(form.modifier.record, 3);  // the last matching modifier
   EXPECT_TRUE(form.modifier.checked);
   EXPECT_EQ(form.armorOption.record, 4);
@@ -395,8 +434,8 @@ TEST_F(CarriedFixture, FormFindsTheStoredChoices) {
   EXPECT_TRUE(form.shieldOption.checked);
   // Armor 20 = entry × option 2: both 10-point armors match and the last in the list counts.
   EXPECT_EQ(form.armor.records, (std::vector<int>{8, 7, 9}));
-  EXPECT_EQ(form.armor.SelectedRecord(), 7);
-  EXPECT_EQ(form.shields.SelectedRecord(), 10);
+  EXPECT_EQ(Selected(form.armor), 7);
+  EXPECT_EQ(Selected(form.shields), 10);
 
   // What the form hands on gives the same component.
   const double cost = t.Cost();
@@ -407,7 +446,7 @@ TEST_F(CarriedFixture, FormFindsTheStoredChoices) {
   EXPECT_EQ(form.Choices().armorOption, -1);
   c.weapon.defence = {};
   c.weapon.modifiers2.clear();
-  CarriedForm plain(c, techs);
+  CarriedForm plain(c, t.design, techs);
   EXPECT_FALSE(plain.armorOption.checked);
   plain.SetShieldOption(true);  // checking selects the first entry when none matched
   EXPECT_EQ(plain.shields.selected, 0);
@@ -418,18 +457,91 @@ TEST_F(CarriedFixture, MissileFormOpensOnItsWarheadAndChassis) {
   CarriedChoices ch = Missile(4, 0);
   ch.modifier = 14;
   ASSERT_TRUE(ApplyMissile(c, t.design, techs, missileRows, ch));
-  CarriedForm form(c, techs);
+  CarriedForm form(c, t.design, techs);
   EXPECT_TRUE(form.IsMissile());
   EXPECT_EQ(form.number, 4u);
   EXPECT_EQ(form.rackSize, 1u);  // a stored rack size of 0 shows as 1
-  EXPECT_EQ(form.weapons.SelectedRecord(), 12);
-  EXPECT_EQ(form.chassis.SelectedRecord(), 13);
+  EXPECT_EQ(Selected(form.weapons), 12);
+  EXPECT_EQ(Selected(form.chassis), 13);
   EXPECT_EQ(form.modifier.record, 14);
   EXPECT_TRUE(form.modifier.checked);
   EXPECT_EQ(form.armorOption.record, 15);
   EXPECT_EQ(form.shieldOption.record, -1);  // one missile option only
   form.SetShieldOption(true);
   EXPECT_FALSE(form.shieldOption.checked);
+}
+
+TEST_F(CarriedFixture, SpecNamesSetTheDialogControls) {
+  FighterComponent expected;
+  ShipDesign scratch;
+  ASSERT_TRUE(ApplyFighter(expected, scratch, techs, fighterRows, Fighter(2, true, true, false)));
+
+  FighterComponent f;
+  CarriedForm fighter(f, t.design, techs);
+  fighter.SetRows(fighterRows);
+  ASSERT_FALSE(ApplySpec(fighter, *ParseSpec("modifier=1,weapon=ftrlaser,chassis=FTRCHAS,number=2,armor=armtitan,"
+                                             "shields=none")));
+  ASSERT_TRUE(fighter.Ok());
+  EXPECT_EQ(f.unitCost, expected.unitCost);
+  EXPECT_EQ(f.weapon.modifiers1, expected.weapon.modifiers1);
+  EXPECT_EQ(f.weapon.modifiers2, (std::vector<std::string>{"FOPTARM"}));
+  EXPECT_EQ(f.count, 2u);
+
+  MissileComponent m;
+  CarriedForm missile(m, t.design, techs);
+  missile.SetRows(missileRows);
+  ASSERT_FALSE(ApplySpec(missile, *ParseSpec("warhead=WARHEAD,chassis=MSLCHAS,racks=2,rack-size=3,modifier=0")));
+  ASSERT_TRUE(missile.Ok());
+  EXPECT_EQ(m.rackSize, 3u);
+  EXPECT_EQ(m.unitCost, 180);
+
+  const struct {
+    bool missile;
+    const char* spec;
+    const char* error;
+  } refused[] = {
+      {false, "modifier=2", "modifier: \"2\" is not 0 or 1"},
+      {false, "armor=SHDONE", "armor: no technology of category \"ArmorCls\" has the key \"SHDONE\""},
+      {true, "shields=SHDONE", "shields: no option of category \"MslChOpt\" stands in its box"},
+      {true, "rack-size=-1", "rack-size: \"-1\" is not a number"},
+      {true, "weapon=FTRLASER",
+       "unknown control \"weapon\" (this kind takes warhead=KEY, chassis=KEY, racks=N, "
+       "rack-size=N, modifier=0|1, armor=KEY|none, shields=KEY|none)"},
+  };
+  for (const auto& r : refused) {
+    CarriedForm form = r.missile ? CarriedForm(m, t.design, techs) : CarriedForm(f, t.design, techs);
+    EXPECT_EQ(ApplySpec(form, *ParseSpec(r.spec)), std::optional<std::string>(r.error)) << r.spec;
+  }
+}
+
+TEST_F(CarriedFixture, OpeningLoadsTheTableOfTheKind) {
+  test::TempDir dir;
+  WeaponTablePaths paths;
+  paths.fighters = dir.File("fighters.txt");  // an unpacked table: the file is the member
+  test::WriteText(paths.fighters, "TableStart\tF\nColumnHeadingsStart\tSystCost\tUnispace\nFighter Laser\t8\t3\n");
+  paths.missiles = dir.File("missing.qvd");
+  RecordingSink sink;
+
+  FighterComponent f;
+  CarriedForm fighter(f, t.design, techs);
+  ASSERT_TRUE(LoadWeaponTable(fighter, paths, sink));
+  ASSERT_EQ(fighter.Rows().size(), 1u);
+  EXPECT_EQ(fighter.Preview()->unitCost, 15 * 8);
+  EXPECT_EQ(f.count, 0u);     // the preview leaves the component alone ...
+  EXPECT_EQ(t.Cost(), 1000);  // ... and the design
+
+  MissileComponent m;
+  CarriedForm missile(m, t.design, techs);
+  EXPECT_FALSE(LoadWeaponTable(missile, paths, sink));
+  EXPECT_FALSE(missile.Ok());
+  EXPECT_FALSE(missile.Preview());
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"Unable to load " + paths.missiles +
+                                                    " file\n\nCheck Edit->Settings from the main menu"});
+
+  // Other kinds have no table to load.
+  ShieldComponent s;
+  auto shields = MakeForm(s, t.design, techs);
+  EXPECT_TRUE(LoadWeaponTable(*shields, paths, sink));
 }
 
 TEST(WeaponCounts, TypedTextGivesItsLeadingNumber) {
