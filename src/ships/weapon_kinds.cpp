@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "gamedata/spreadsheet_table.h"
@@ -400,6 +401,26 @@ WeaponStats StatsOf(const WeaponComponent& c) {
 
 WeaponStats StatsOf(const FighterComponent& c) { return ProfileStats(c.weapon, c); }
 WeaponStats StatsOf(const MissileComponent& c) { return ProfileStats(c.warhead, c); }
+
+std::vector<PreviewLine> PreviewLines(const std::optional<WeaponStats>& stats) {
+  if (!stats) return {{"", "No weapon table row for this choice: OK keeps the component as it is"}};
+  const WeaponStats& s = *stats;
+  const auto text = [](const char* format, auto... values) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return std::string(buffer);
+  };
+  // Values far beyond what a table holds are cut at the buffer, never overrun it.
+  return {
+      {"Damage:", text("%.2f near, %.2f far", s.nearDamage, s.farDamage)},
+      {"Damage range:", text("%.0f to %.0f", s.damageStart, s.damageEnd)},
+      {"Accuracy:", text("%.2f, range %.0f to %.0f", s.maxAccuracy, s.accuracyStart, s.accuracyEnd)},
+      {"Fire delay:", text("%.2f", s.fireDelay)},
+      {"Multi-fire:", text("%g", s.multiFire)},
+      {"Cost:", text("%.2f each, %.2f for %u", s.unitCost, s.TotalCost(), unsigned(s.count))},
+      {"Space:", text("%.2f each, %.2f for %u", s.unitSpace, s.TotalSpace(), unsigned(s.count))},
+  };
+}
 
 bool LoadWeaponTable(ComponentForm& form, const WeaponTablePaths& paths, MessageSink& sink) {
   auto* f = dynamic_cast<WeaponTableForm*>(&form);

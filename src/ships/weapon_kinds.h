@@ -19,6 +19,7 @@
 namespace q3 {
 
 inline constexpr std::size_t kModifierBoxes = 8;
+inline constexpr std::uint32_t kMaxWeaponCount = 10000;  // where the count spin buttons stop
 
 // A count typed into a number edit: its leading integer; 0 for no digits or a negative number
 // (a negative count would wrap into billions of units).
@@ -75,6 +76,13 @@ struct WeaponStats {
 WeaponStats StatsOf(const WeaponComponent& c);
 WeaponStats StatsOf(const FighterComponent& c);
 WeaponStats StatsOf(const MissileComponent& c);
+
+// The lines a dialog shows below its controls (label, value); for no statistics one line
+// saying that OK keeps the component as it is.
+struct PreviewLine {
+  std::string label, value;
+};
+std::vector<PreviewLine> PreviewLines(const std::optional<WeaponStats>& stats);
 
 // ---- the dialogs' forms ----
 
