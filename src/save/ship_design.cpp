@@ -23,6 +23,7 @@ ShipDesign& ShipDesign::operator=(ShipDesign&& o) noexcept {
   keptWord = o.keptWord;
   hullGraphic = o.hullGraphic;
   totals = o.totals;
+  totalsStored = std::move(o.totalsStored);
   warpFlag = o.warpFlag;
   obsolete = o.obsolete;
   Rebind();
@@ -78,7 +79,7 @@ ShipDesign ReadDesign(Cursor& c) {
   d.keptByte2 = c.U8();
   d.keptWord = c.U16();
   d.hullGraphic = c.U32();
-  for (auto& t : d.totals) t = c.Fixed48();
+  for (auto& t : d.totals) t = d.totalsStored.Read(c);
   d.warpFlag = c.U8();
   c.Skip(1);  // the second warp byte is written from the warp flag
   d.obsolete = c.U8();
@@ -131,7 +132,7 @@ Bytes WriteDesign(const ShipDesign& d) {
   w.U8(d.keptByte2);
   w.U16(d.keptWord);
   w.U32(d.hullGraphic);
-  for (double t : d.totals) w.Fixed48(t);
+  for (std::size_t i = 0; i < d.totals.size(); ++i) d.totalsStored.Write(w, i, d.totals[i]);
   w.U8(d.warpFlag);
   w.U8(d.warpFlag);
   w.U8(d.obsolete);

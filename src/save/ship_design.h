@@ -43,6 +43,7 @@ class ShipDesign {
   // hull cost, armor cost, capacity, system speed, warp speed, armor value, deflection,
   // space used, total cost
   std::array<double, 9> totals{};
+  StoredValues totalsStored;  // the bytes the totals were read from
   std::uint8_t warpFlag = 0;
   std::uint8_t obsolete = 0;  // 0: current
 
@@ -50,9 +51,9 @@ class ShipDesign {
   void Rebind();
 };
 
-inline constexpr std::array<const char*, 9> kDesignTotalNames = {
-    "hull_cost", "armor_cost", "capacity", "system_speed", "warp_speed",
-    "armor_value", "deflection", "space_used", "total_cost"};
+inline constexpr std::array<const char*, 9> kDesignTotalNames = {"hull_cost",    "armor_cost", "capacity",
+                                                                 "system_speed", "warp_speed", "armor_value",
+                                                                 "deflection",   "space_used", "total_cost"};
 
 // Throwing forms for walks that already run under a Cursor (CorruptSave at the end of the
 // bytes or at an unknown component or hull part kind).

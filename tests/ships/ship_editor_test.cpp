@@ -4,6 +4,7 @@
 
 #include "ships/component_edit.h"
 #include "ships/component_kinds.h"
+#include "support/player_builder.h"
 
 namespace q3 {
 namespace {
@@ -409,6 +410,38 @@ TEST(ShipEditor, CommitCutsTheNameAndSetsObsolete) {
   EXPECT_EQ(d.obsolete, 1);
   EXPECT_EQ(editor.CostText(), "162.0");
   EXPECT_EQ(editor.CapacityText(), "0.0 / 100.0");
+}
+
+TEST(ShipEditor, ValuesNoApplyChangedKeepTheirStoredBytes) {
+  // Every total in a pattern the encoder would not give back.
+  auto plan = test::EveryKindDesign();
+  plan.marker = 0xC1;
+  plan.secondWarpByte = plan.warpFlag;
+  for (auto& c : plan.components) c.marker = 0xC1;
+  for (auto& h : plan.hullParts) h.marker = 0xC1;
+  Bytes bytes = test::BuildDesign(plan);
+  const std::size_t totalsAt = bytes.size() - 3 - 72;
+  const std::array<std::uint8_t, 8> odd{0x00, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01};
+  for (std::size_t i = 0; i < 9; ++i) std::copy(odd.begin(), odd.end(), bytes.begin() + long(totalsAt + 8 * i));
+
+  const TechTable techs = Catalogue();
+  auto read = ReadDesign(bytes);
+  ASSERT_TRUE(read);
+  ShipEditor editor(std::move(read->design), techs);
+  const std::string name = editor.Design().name;
+  EXPECT_EQ(WriteDesign(editor.Commit(name, false)), bytes);
+
+  // Adding a cloak changes space used and total cost only.
+  auto cloak = NewComponent(ComponentKind::Item);
+  auto form = MakeForm(*cloak, editor.Design(), techs);
+  ASSERT_TRUE(form && form->Ok());
+  editor.AppendComponent(std::move(cloak));
+  const Bytes after = WriteDesign(editor.Commit(name, false));
+  const std::size_t afterTotals = after.size() - 3 - 72;
+  for (std::size_t i = 0; i < 9; ++i) {
+    const bool changed = i == kSpaceUsed || i == kTotalCost;
+    EXPECT_EQ(std::equal(odd.begin(), odd.end(), after.begin() + long(afterTotals + 8 * i)), !changed) << i;
+  }
 }
 
 }  // namespace
