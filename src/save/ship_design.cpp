@@ -146,10 +146,14 @@ std::optional<DesignRead> ReadDesignAt(const SaveImage& image, const DesignLocat
 }
 
 bool CommitDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location, const ShipDesign& design) {
+  return CommitDesignBytes(image, playerSection, location, WriteDesign(design));
+}
+
+bool CommitDesignBytes(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,
+                       std::span<const std::uint8_t> bytes) {
   const std::uint32_t size = image.Length();
   if (location.offset > size || location.length > size - location.offset) return false;
   if (std::size_t(playerSection) + 12 > size) return false;
-  const Bytes bytes = WriteDesign(design);
   const std::uint32_t old = location.length;
   // The location itself does not move: Replace shifts only offsets strictly behind it.
   image.Replace(location.offset, bytes, old);

@@ -77,5 +77,8 @@ std::optional<DesignRead> ReadDesignAt(const SaveImage& image, const DesignLocat
 // player section length (u32 at playerSection + 8) and the location's length follow the size
 // change. False (nothing changed) when the location does not lie inside the image.
 bool CommitDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location, const ShipDesign& design);
+// The same with the record's bytes already written.
+bool CommitDesignBytes(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,
+                       std::span<const std::uint8_t> bytes);
 
 }  // namespace q3

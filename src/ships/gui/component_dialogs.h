@@ -6,6 +6,7 @@
 // A kind's dialog plugs in with one row of the table in component_dialogs.cpp: its kind and
 // a function that builds the dialog on a component of that kind (the same shape as the
 // core's FormFactory). RunComponentDialog then serves it to the Ship Editor.
+#include <QBoxLayout>
 #include <QDialog>
 #include <memory>
 
@@ -31,7 +32,7 @@ class CComponentDlg : public QDialog {
   // Copies the widgets into the form before its Ok.
   virtual void ReadControls() {}
   // Adds the OK and Cancel buttons below the controls laid out so far.
-  void AddButtons(class QLayout* layout);
+  void AddButtons(QBoxLayout* layout);
 
   std::unique_ptr<ComponentForm> form_;
 };
