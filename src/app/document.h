@@ -15,6 +15,7 @@
 #include "save/players.h"
 #include "save/ship_design.h"
 #include "save/technologies.h"
+#include "ships/weapon_tables.h"
 
 namespace q3 {
 
@@ -30,9 +31,10 @@ struct PlayerTable : OffsetHolder {
 
 // Where the reference data the parse needs is found (the archive slots of the configuration).
 struct OpenOptions {
-  std::string uiElemArchive;      // slot 7: species and race names
-  std::string technologyArchive;  // slot 4: technology names
+  std::string uiElemArchive;        // slot 7: species and race names
+  std::string technologyArchive;    // slot 4: technology names
   std::string habitabilityArchive;  // slot 8: read when a planet is first rated
+  WeaponTablePaths weaponTables;    // slots 5, 1, 2: read whenever a weapon dialog opens
 };
 
 class Document {
@@ -49,6 +51,8 @@ class Document {
   TechTable techs;
   // Loaded when first needed and kept until the next Open.
   HabitabilityTable habitability;
+  // Where the weapon dialogs read their tables.
+  WeaponTablePaths weaponTables;
   std::string path;
   bool edited = false;
 

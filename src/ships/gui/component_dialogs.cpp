@@ -10,6 +10,7 @@
 
 #include "app/gui/spin_edit.h"
 #include "ships/component_edit.h"
+#include "ships/gui/weapon_dialogs.h"
 
 namespace q3 {
 
@@ -150,8 +151,11 @@ std::unique_ptr<CComponentDlg> MakeShipItem(Component& c, ShipDesign& d, const T
   return Make<CShipItemsDlg, ItemsForm, ItemComponent>(c, d, t, p);
 }
 
-// One row per kind with a dialog; the weapon-type kinds join here with their own dialogs.
-constexpr std::array<ComponentDialogInfo, 5> kDialogs = {{
+// One row per kind with a dialog.
+constexpr std::array<ComponentDialogInfo, 8> kDialogs = {{
+    {ComponentKind::Weapon, &MakeWeaponsDialog},
+    {ComponentKind::Fighter, &MakeFightersDialog},
+    {ComponentKind::Missile, &MakeMissilesDialog},
     {ComponentKind::Shield, &MakeShields},
     {ComponentKind::Engine, &MakeSystemEngine},
     {ComponentKind::WarpEngine, &MakeWarpEngine},

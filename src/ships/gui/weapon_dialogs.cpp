@@ -234,8 +234,7 @@ class CCarriedDlg : public CWeaponTypeDlg {
 
 }  // namespace
 
-std::unique_ptr<CComponentDlg> MakeWeaponsDialog(Component& c, ShipDesign& d, const TechTable& techs,
-                                                 QWidget* parent) {
+std::unique_ptr<CComponentDlg> MakeWeaponsDialog(Component& c, ShipDesign& d, const TechTable& techs, QWidget* parent) {
   auto* w = dynamic_cast<WeaponComponent*>(&c);
   if (!w) return nullptr;
   return std::make_unique<CWeaponsDlg>(std::make_unique<WeaponsForm>(*w, d, techs), techs, parent);
@@ -259,6 +258,13 @@ int RunLoadedComponentDialog(CComponentDlg& dialog, const WeaponTablePaths& path
   if (!LoadWeaponTable(dialog.Form(), paths, sink)) return kDialogNoTable;
   if (auto* weapons = dynamic_cast<CWeaponTypeDlg*>(&dialog)) weapons->ShowPreview();
   return RunDialog(dialog);
+}
+
+bool RunComponentDialog(Component& component, ShipDesign& design, const TechTable& techs, const WeaponTablePaths& paths,
+                        MessageSink& sink, QWidget* parent) {
+  component.design = &design;
+  auto dialog = MakeComponentDialog(component, design, techs, parent);
+  return dialog && RunLoadedComponentDialog(*dialog, paths, sink) == kDialogApplied;
 }
 
 }  // namespace q3

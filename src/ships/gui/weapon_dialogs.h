@@ -20,11 +20,13 @@ inline constexpr int kDialogNoTable = 1023;
 // when that fails the sink has the message, the dialog is not shown and the result is 1023.
 int RunLoadedComponentDialog(CComponentDlg& dialog, const WeaponTablePaths& paths, MessageSink& sink);
 
-std::unique_ptr<CComponentDlg> MakeWeaponsDialog(Component& c, ShipDesign& d, const TechTable& techs,
-                                                 QWidget* parent);
-std::unique_ptr<CComponentDlg> MakeFightersDialog(Component& c, ShipDesign& d, const TechTable& techs,
-                                                  QWidget* parent);
-std::unique_ptr<CComponentDlg> MakeMissilesDialog(Component& c, ShipDesign& d, const TechTable& techs,
-                                                  QWidget* parent);
+// RunComponentDialog for components of every kind, the weapon-type kinds included: true when
+// the dialog ended with 1024. The Ship Editor's Edit and Add call this one.
+bool RunComponentDialog(Component& component, ShipDesign& design, const TechTable& techs, const WeaponTablePaths& paths,
+                        MessageSink& sink, QWidget* parent);
+
+std::unique_ptr<CComponentDlg> MakeWeaponsDialog(Component& c, ShipDesign& d, const TechTable& techs, QWidget* parent);
+std::unique_ptr<CComponentDlg> MakeFightersDialog(Component& c, ShipDesign& d, const TechTable& techs, QWidget* parent);
+std::unique_ptr<CComponentDlg> MakeMissilesDialog(Component& c, ShipDesign& d, const TechTable& techs, QWidget* parent);
 
 }  // namespace q3
