@@ -15,14 +15,17 @@ std::vector<ListedDesign> ListDesigns(const SaveImage& image, const PlayerSlot& 
   return listed;
 }
 
-std::string ExportFileName(const std::string& installFolder, std::string_view lineText) {
+std::string ShipFileFolder(const std::string& installFolder) {
 #ifdef _WIN32
   constexpr std::string_view common = "\\GameDataSets\\Classic_01\\GameData\\Common\\";
 #else
   constexpr std::string_view common = "/GameDataSets/Classic_01/GameData/Common/";
 #endif
-  std::string name = installFolder.empty() ? std::string() : installFolder + std::string(common);
-  return name + std::string(lineText) + ".shp";
+  return installFolder.empty() ? std::string() : installFolder + std::string(common);
+}
+
+std::string ExportFileName(const std::string& installFolder, std::string_view lineText) {
+  return ShipFileFolder(installFolder) + std::string(lineText) + ".shp";
 }
 
 bool ImportDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,

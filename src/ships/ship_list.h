@@ -27,6 +27,8 @@ struct ListedDesign {
 // cannot be read is left out.
 std::vector<ListedDesign> ListDesigns(const SaveImage& image, const PlayerSlot& slot, bool filterObsolete);
 
+// The game's folder of ship design files; empty when the install folder is unknown.
+std::string ShipFileFolder(const std::string& installFolder);
 // The name Export proposes: below the game's "Common" folder when the install folder is known.
 std::string ExportFileName(const std::string& installFolder, std::string_view lineText);
 

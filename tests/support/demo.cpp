@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/demo_game_data.h"
+#include "support/demo_ships.h"
 #include "support/demo_weapons.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
@@ -176,6 +177,8 @@ Bytes DemoSave() {
   s.rules.antaranXVictory = 0;
   s.players.records = DemoPlayers();
   s.players.techs = DemoTechs();
+  for (auto& t : ShipEditorDemoTechs()) s.players.techs.push_back(std::move(t));
+  AddShipEditorDemoDesigns(s.players.records);
   s.after.push_back(BuildGalaxy(DemoGalaxy()));
   return BuildSave(s);
 }

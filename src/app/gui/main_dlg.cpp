@@ -20,6 +20,8 @@
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "ships/gui/component_dialogs.h"
+#include "ships/gui/ship_list_dlg.h"
 
 namespace q3 {
 
@@ -278,7 +280,11 @@ void CMainDlg::OnShips() {
 // The editors arrive one by one; until an editor exists its command does nothing.
 bool CMainDlg::RunGalaxyEditor(Document&) { return false; }
 bool CMainDlg::RunPlayerEditor(Document&) { return false; }
-bool CMainDlg::RunShipEditor(Document&) { return false; }
+bool CMainDlg::RunShipEditor(Document& doc) {
+  CShipListDlg list(doc, {services_.sink, services_.dialogs, services_.config->installFolder}, 1, this);
+  RunDialog(list);
+  return list.Changed();
+}
 
 void CMainDlg::OnSettings() {
   if (GateFor(EditCommand::Settings, InstallFolderKnown(), PlayerCount()) != Gate::Run) return;

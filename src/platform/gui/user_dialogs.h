@@ -20,6 +20,9 @@ class UserDialogs {
   virtual std::string SaveSavegame(QWidget* parent, const std::string& folder) = 0;
   // Asked before a document with unsaved edits is closed or replaced.
   virtual UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) = 0;
+  // Ship design files (*.SHP) for the Ship List's Export and Import; empty when cancelled.
+  virtual std::string SaveShipDesign(QWidget*, const std::string& /*proposed*/) { return {}; }
+  virtual std::string OpenShipDesign(QWidget*, const std::string& /*folder*/) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -31,6 +34,8 @@ class QtUserDialogs : public UserDialogs {
   std::string OpenSavegame(QWidget* parent, const std::string& folder) override;
   std::string SaveSavegame(QWidget* parent, const std::string& folder) override;
   UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
+  std::string SaveShipDesign(QWidget* parent, const std::string& proposed) override;
+  std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
 };
 
 }  // namespace q3

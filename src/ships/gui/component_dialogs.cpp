@@ -181,8 +181,10 @@ void CComponentDlg::AddButtons(QBoxLayout* layout) {
 
 void CComponentDlg::OnOk() {
   ReadControls();
-  if (form_ && form_->Ok()) done(kDialogApplied);
-  else reject();
+  if (form_ && form_->Ok())
+    done(kDialogApplied);
+  else
+    reject();
 }
 
 std::unique_ptr<CComponentDlg> MakeComponentDialog(Component& component, ShipDesign& design, const TechTable& techs,
