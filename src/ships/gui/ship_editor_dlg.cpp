@@ -15,6 +15,7 @@
 
 #include "ships/gui/add_component_dlg.h"
 #include "ships/gui/component_dialogs.h"
+#include "ships/gui/weapon_dialogs.h"
 
 namespace q3 {
 
@@ -34,8 +35,9 @@ constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent)
-    : QDialog(parent), doc_(doc), slot_(slot), index_(index) {
+CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent,
+                               MessageSink* sink)
+    : QDialog(parent), doc_(doc), boxes_(this), sink_(sink ? *sink : boxes_), slot_(slot), index_(index) {
   setWindowTitle("Ship Editor");
   if (slot < doc.players.slots.size() && index < doc.players.slots[slot].designs.size())
     editor_ = ShipEditor::Open(doc.image, doc.players.slots[slot].designs[index], doc.techs);
@@ -184,7 +186,7 @@ void CShipEditorDlg::OnEdit() {
   const int line = components_->currentRow();
   Component* c = editor_->LineComponent(line);
   if (!c) return;
-  if (!RunComponentDialog(*c, editor_->Design(), editor_->Techs(), this)) return;
+  if (!RunComponentDialog(*c, editor_->Design(), editor_->Techs(), doc_.weaponTables, sink_, this)) return;
   ShowLines(line);
 }
 
@@ -196,7 +198,9 @@ void CShipEditorDlg::OnAdd() {
   if (chooser.Chosen() < 0 || std::size_t(chooser.Chosen()) >= choices.size()) return;
   auto component = NewComponent(choices[std::size_t(chooser.Chosen())].kind);
   // Its dialog changes the totals only on OK; a cancelled one is dropped untouched.
-  if (!component || !RunComponentDialog(*component, editor_->Design(), editor_->Techs(), this)) return;
+  if (!component ||
+      !RunComponentDialog(*component, editor_->Design(), editor_->Techs(), doc_.weaponTables, sink_, this))
+    return;
   ShowLines(editor_->AppendComponent(std::move(component)));
 }
 

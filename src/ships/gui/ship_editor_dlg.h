@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/document.h"
+#include "platform/gui/message_box.h"
 #include "ships/ship_editor.h"
 
 class QCheckBox;
@@ -20,7 +21,9 @@ namespace q3 {
 class CShipEditorDlg : public QDialog {
   Q_OBJECT
  public:
-  CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent = nullptr);
+  // sink: where a weapon dialog reports a weapon table it cannot load (message boxes when null).
+  CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent = nullptr,
+                 MessageSink* sink = nullptr);
   // False when the design could not be read; the dialog then has nothing to show.
   bool Loaded() const { return editor_.has_value(); }
   ShipEditor& Editor() { return *editor_; }
@@ -38,6 +41,8 @@ class CShipEditorDlg : public QDialog {
   void ShowTotals();
 
   Document& doc_;
+  MessageBoxSink boxes_;
+  MessageSink& sink_;
   std::size_t slot_, index_;
   std::optional<ShipEditor> editor_;
 

@@ -106,7 +106,7 @@ void CShipListDlg::OnEdit() {
   const int index = SelectedDesign();
   if (index < 0) return;
   const int row = designs_->currentRow();
-  CShipEditorDlg editor(doc_, std::size_t(Slot()), std::size_t(index), this);
+  CShipEditorDlg editor(doc_, std::size_t(Slot()), std::size_t(index), this, services_.sink);
   if (!editor.Loaded() || RunDialog(editor) != kDialogApplied) return;
   changed_ = true;
   ShowName(row, std::size_t(index));
