@@ -20,8 +20,10 @@ void Values(ByteWriter& w, int n, double base) {
 }
 
 void Kept(ByteWriter& w, const ComponentSpec& c, double v) {
-  if (c.keptBytes) w.Raw(*c.keptBytes);
-  else w.Fixed48(v);
+  if (c.keptBytes)
+    w.Raw(*c.keptBytes);
+  else
+    w.Fixed48(v);
 }
 
 void Profile(ByteWriter& w, const ComponentSpec& c, const std::string& key) {
@@ -103,7 +105,7 @@ void HullPart(ByteWriter& w, const HullPartSpec& h) {
   w.Key(h.kind);
   w.U8(h.marker);
   w.U8(h.marker);
-  w.Key("HULLCAT");
+  w.Key(h.category);
   w.Key("HULLTAG1");
   w.Fixed48(11 + h.seed);
   w.Key(h.techKey);

@@ -46,6 +46,7 @@ struct HullPartSpec {
   std::uint8_t marker = 0x00;
   std::string techKey = "HULLTECH";
   std::uint32_t seed = 1;
+  std::string category = "HULLCAT";
 };
 
 struct DesignSpec {
@@ -83,8 +84,8 @@ struct PlayerRecordSpec {
   std::vector<DesignSpec> designs;
   // Every optional branch of the walk taken with non-empty content (else every list empty).
   bool rich = true;
-  bool oopsKind = false;          // a kind "U" entry in the final list
-  std::uint32_t oopsUnits = 0;    // units of an "oops" entry in the final list (0: none)
+  bool oopsKind = false;        // a kind "U" entry in the final list
+  std::uint32_t oopsUnits = 0;  // units of an "oops" entry in the final list (0: none)
 };
 
 struct TechSpec {
