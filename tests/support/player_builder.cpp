@@ -20,10 +20,8 @@ void Values(ByteWriter& w, int n, double base) {
 }
 
 void Kept(ByteWriter& w, const ComponentSpec& c, double v) {
-  if (c.keptBytes)
-    w.Raw(*c.keptBytes);
-  else
-    w.Fixed48(v);
+  if (c.keptBytes) w.Raw(*c.keptBytes);
+  else w.Fixed48(v);
 }
 
 void Profile(ByteWriter& w, const ComponentSpec& c, const std::string& key) {

@@ -84,8 +84,8 @@ struct PlayerRecordSpec {
   std::vector<DesignSpec> designs;
   // Every optional branch of the walk taken with non-empty content (else every list empty).
   bool rich = true;
-  bool oopsKind = false;        // a kind "U" entry in the final list
-  std::uint32_t oopsUnits = 0;  // units of an "oops" entry in the final list (0: none)
+  bool oopsKind = false;          // a kind "U" entry in the final list
+  std::uint32_t oopsUnits = 0;    // units of an "oops" entry in the final list (0: none)
 };
 
 struct TechSpec {
