@@ -5,8 +5,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/config.h"
@@ -56,10 +56,15 @@ void OnRun(CLI::App& command, Context& ctx, std::function<int()> action);
 
 void PrintJson(const nlohmann::json& j);
 
+// Slot and design arguments: false after printing what is wrong (exit with kExitUsage).
+bool CheckSlot(const Document& doc, int slot, std::string_view command);
+bool CheckDesign(const Document& doc, int slot, int design, std::string_view command);
+
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
 void AddGameDataCommands(CLI::App& app, Context& ctx);
 void AddPlayerCommands(CLI::App& app, Context& ctx);
 void AddGalaxyCommands(CLI::App& app, Context& ctx);
+void AddShipCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   q3::cli::AddGameDataCommands(app, ctx);
   q3::cli::AddPlayerCommands(app, ctx);
   q3::cli::AddGalaxyCommands(app, ctx);
+  q3::cli::AddShipCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

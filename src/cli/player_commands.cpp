@@ -1,5 +1,5 @@
-// players, designs, techs, export-design, edit-player, edit-design: the player records, their
-// ship designs and the technology catalogue.
+// players, designs, techs, export-design, edit-player: the player records, their ship designs
+// and the technology catalogue.
 #include <iomanip>
 #include <optional>
 
@@ -14,21 +14,6 @@ namespace {
 // Player editor lists: 32 colours, flags 0..37.
 constexpr int kLastColour = 31;
 constexpr int kLastFlag = 37;
-
-bool CheckSlot(const Document& doc, int slot, std::string_view command) {
-  if (slot >= 0 && slot <= doc.PlayerCount()) return true;
-  std::cerr << "q3save " << command << ": no player slot " << slot << " (slots 0.." << doc.PlayerCount() << ")\n";
-  return false;
-}
-
-bool CheckDesign(const Document& doc, int slot, int design, std::string_view command) {
-  if (!CheckSlot(doc, slot, command)) return false;
-  const auto count = doc.players.slots[std::size_t(slot)].designs.size();
-  if (design >= 0 && std::size_t(design) < count) return true;
-  std::cerr << "q3save " << command << ": player slot " << slot << " has no design " << design << " (" << count
-            << " designs)\n";
-  return false;
-}
 
 nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
   const auto& p = doc.players.slots[i];
@@ -76,6 +61,21 @@ nlohmann::json TechJson(std::size_t index, const TechRecord& t) {
 }
 
 }  // namespace
+
+bool CheckSlot(const Document& doc, int slot, std::string_view command) {
+  if (slot >= 0 && slot <= doc.PlayerCount()) return true;
+  std::cerr << "q3save " << command << ": no player slot " << slot << " (slots 0.." << doc.PlayerCount() << ")\n";
+  return false;
+}
+
+bool CheckDesign(const Document& doc, int slot, int design, std::string_view command) {
+  if (!CheckSlot(doc, slot, command)) return false;
+  const auto count = doc.players.slots[std::size_t(slot)].designs.size();
+  if (design >= 0 && std::size_t(design) < count) return true;
+  std::cerr << "q3save " << command << ": player slot " << slot << " has no design " << design << " (" << count
+            << " designs)\n";
+  return false;
+}
 
 void AddPlayerCommands(CLI::App& app, Context& ctx) {
   {
@@ -171,8 +171,8 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       }
       for (const auto& t : j) {
         std::cout << t["index"] << "  " << t["key"].get<std::string>() << "  " << t["category"].get<std::string>()
-                  << "  " << t["first_tag"].get<std::string>() << "  " << t["display_name"].get<std::string>()
-                  << "  (" << t["stored_name"].get<std::string>() << ")";
+                  << "  " << t["first_tag"].get<std::string>() << "  " << t["display_name"].get<std::string>() << "  ("
+                  << t["stored_name"].get<std::string>() << ")";
         for (const auto& a : t["attributes"])
           std::cout << "  " << a["name"].get<std::string>() << '=' << a["value"].get<double>()
                     << a["operator"].get<std::string>();
@@ -230,42 +230,6 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       if (o->colour) slot.colour = std::uint16_t(*o->colour);
       if (o->flag) slot.flag = std::uint8_t(*o->flag);
       if (!WritePlayerToRecord(doc->image, *doc->players.sectionOffset, slot)) {
-        ctx.sink.Report(kCorruptSaveFile);
-        return kExitFailure;
-      }
-      return Save(ctx, *doc, o->target);
-    });
-  }
-  {
-    auto* cmd = app.add_subcommand("edit-design", "Rename a ship design or mark it obsolete and save");
-    struct Options {
-      std::string game;
-      int player = 0, design = 0;
-      WriteTarget target;
-      std::optional<std::string> name;
-      std::optional<std::string> obsolete;
-    };
-    auto o = std::make_shared<Options>();
-    cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player, "Player slot")->required()->type_name("SLOT");
-    cmd->add_option("--design", o->design, "Design index")->required()->type_name("I");
-    AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New design name (at most 127 characters are kept)");
-    cmd->add_option("--obsolete", o->obsolete, "Obsolete flag")->check(CLI::IsMember({"0", "1"}));
-    OnRun(*cmd, ctx, [&ctx, o] {
-      if (!CheckWriteTarget(o->target, "edit-design")) return kExitUsage;
-      auto doc = Open(ctx, o->game);
-      if (!doc) return kExitFailure;
-      if (!CheckDesign(*doc, o->player, o->design, "edit-design")) return kExitUsage;
-      const auto slot = std::size_t(o->player), index = std::size_t(o->design);
-      auto read = ReadDesignAt(doc->image, doc->players.slots[slot].designs[index]);
-      if (!read) {
-        ctx.sink.Report(kCorruptSaveFile);
-        return kExitFailure;
-      }
-      if (o->name) read->design.name = o->name->substr(0, kMaxDesignName);
-      if (o->obsolete) read->design.obsolete = *o->obsolete == "1" ? 1 : 0;
-      if (!CommitDesign(*doc, slot, index, read->design)) {
         ctx.sink.Report(kCorruptSaveFile);
         return kExitFailure;
       }

@@ -79,10 +79,11 @@ void AddShipEditorDemoDesigns(std::vector<PlayerRecordSpec>& players) {
   pathfinder.armorClassKey = "ARMTITAN";
   pathfinder.role = 6;
   pathfinder.secondWarpByte = pathfinder.warpFlag;
-  pathfinder.hullParts = {{"ShipHull", 0xC1, "HULLDEST", 21},
-                          {"ShHulOpt", 0xC1, "HOPTHEVY", 22},
-                          {"ArmorCls", 0xC1, "ARMTITAN", 23},
-                          {"ArmorThk", 0xC1, "THKMEDIM", 24}};
+  // Parts of the categories the Ship Editor's lists select them by.
+  pathfinder.hullParts = {{"ShipHull", 0xC1, "HULLDEST", 21, "ShipHull"},
+                          {"ShHulOpt", 0xC1, "HOPTHEVY", 22, "ShHulOpt"},
+                          {"ArmorCls", 0xC1, "ARMTITAN", 23, "ArmorCls"},
+                          {"ArmorThk", 0xC1, "THKMEDIM", 24, "ArmorThk"}};
   pathfinder.components = {Fitted("tShipEmt", "", 0, 25),         Fitted("ShEngine", "ENGIONDR", 1, 26),
                            Fitted("ShipWarp", "WARPDRV2", 1, 27), Fitted("ShldTech", "SHDCLS03", 1, 28),
                            Fitted("ShpMItem", "SPREPAIR", 3, 29), Fitted("ShipItem", "SPCLKFLD", 1, 30)};
