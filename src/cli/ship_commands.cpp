@@ -8,6 +8,7 @@
 #include "ships/component_kinds.h"
 #include "ships/ship_editor.h"
 #include "ships/ship_list.h"
+#include "ships/weapon_kinds.h"
 
 namespace q3::cli {
 
@@ -17,6 +18,14 @@ nlohmann::json Attributes(const std::vector<TechAttribute>& list) {
   nlohmann::json j = nlohmann::json::array();
   for (const auto& a : list) j.push_back({{"name", a.name}, {"value", a.value}, {"operator", std::string(1, a.op)}});
   return j;
+}
+
+// The weapon or warhead inside a fighter or missile entry, every field of it.
+nlohmann::json ProfileJson(const WeaponProfile& p) {
+  return {{"category", p.category},        {"first_tag", p.firstTag},   {"cost", p.cost},
+          {"technology", p.techKey},       {"second_tag", p.secondTag}, {"number", p.techNumber},
+          {"row_position", p.rowPosition}, {"values", p.values},        {"modifiers", p.modifiers1},
+          {"defence", p.defence},          {"options", p.modifiers2}};
 }
 
 // The fields a component kind adds to the common block.
@@ -47,16 +56,27 @@ nlohmann::json KindFields(const Component& c) {
       return {{"near_damage", f.nearDamage},
               {"far_damage", f.farDamage},
               {"recharge", f.recharge},
+              {"kept", f.kept},
               {"weapon", f.weapon.techKey},
-              {"weapon_values", f.weapon.values}};
+              {"weapon_values", f.weapon.values},
+              {"weapon_profile", ProfileJson(f.weapon)}};
     }
     case ComponentKind::Missile: {
       const auto& m = static_cast<const MissileComponent&>(c);
+      const MissileChassis& ch = m.chassis;
       return {{"rack_size", m.rackSize},
-              {"chassis", m.chassis.chassisKey},
-              {"chassis_values", m.chassis.values},
+              {"chassis", ch.chassisKey},
+              {"chassis_values", ch.values},
+              {"chassis_block",
+               {{"category", ch.category},
+                {"first_tag", ch.firstTag},
+                {"cost", ch.cost},
+                {"second_tag", ch.secondTag},
+                {"number", ch.techNumber},
+                {"kept", ch.kept}}},
               {"warhead", m.warhead.techKey},
-              {"warhead_values", m.warhead.values}};
+              {"warhead_values", m.warhead.values},
+              {"warhead_profile", ProfileJson(m.warhead)}};
     }
     default:
       return nlohmann::json::object();
@@ -162,12 +182,19 @@ std::pair<std::string, std::string> SplitSpec(const std::string& arg) {
   return {arg.substr(0, colon), arg.substr(colon + 1)};
 }
 
-// Sets a SPEC on a form and presses its OK; the error text when refused.
-std::optional<std::string> RunForm(ComponentForm& form, const std::string& spec) {
+// Opens a form's dialog (a weapon-type one loads its weapon table first, its failure reported
+// to the sink), sets a SPEC on it and presses its OK; the error text when refused.
+std::optional<std::string> RunForm(ComponentForm& form, const std::string& spec, const Document& doc,
+                                   MessageSink& sink) {
+  if (!LoadWeaponTable(form, doc.weaponTables, sink)) return std::string("the dialog cannot load its weapon table");
   const auto pairs = ParseSpec(spec);
   if (!pairs) return "\"" + spec + "\" is not a list of name=value pairs";
   if (auto error = ApplySpec(form, *pairs)) return error;
-  if (!form.Ok()) return std::string("the dialog's list is empty: nothing to apply");
+  if (!form.Ok()) {
+    if (dynamic_cast<const WeaponTableForm*>(&form))
+      return std::string("nothing to apply: a list is empty or the weapon table has no row for the choice");
+    return std::string("the dialog's list is empty: nothing to apply");
+  }
   return std::nullopt;
 }
 
@@ -276,7 +303,7 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
           if (!form)
             return Refuse("component line " + lineText + " (" + std::string(editor->LineComponent(*line)->KindKey()) +
                           ") has no dialog to edit it");
-          if (auto e = RunForm(*form, spec)) return Refuse("line " + lineText + ": " + *e);
+          if (auto e = RunForm(*form, spec, *doc, ctx.sink)) return Refuse("line " + lineText + ": " + *e);
         } else if (opt == del) {
           const auto line = LineOf(*editor, o->deletes[nextDelete++], error);
           if (!line) return Refuse(error);
@@ -290,7 +317,7 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
           auto component = NewComponent(kind->kind);
           component->design = &editor->Design();
           auto form = MakeForm(*component, editor->Design(), doc->techs);
-          if (auto e = RunForm(*form, spec)) return Refuse(kindText + ": " + *e);
+          if (auto e = RunForm(*form, spec, *doc, ctx.sink)) return Refuse(kindText + ": " + *e);
           editor->AppendComponent(std::move(component));
         }
       }

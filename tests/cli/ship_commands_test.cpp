@@ -97,7 +97,7 @@ TEST(Q3SaveShips, EditDesignRefusalsWriteNothing) {
       {"--edit-component 9", "no component line 9"},
       {"--delete-component x", "is not a number"},
       {"--add-component Lasers", "no component kind \"Lasers\""},
-      {"--add-component Weapons", "cannot be added yet"},
+      {"--add-component Weapons:weapon=NOTAWEAP", "has the key \"NOTAWEAP\""},
       {"--edit-component 0:speed=fast", "\"fast\" is not a number"},
       {"--edit-component 3:speed=4", "unknown control \"speed\""},
       {"--edit-component 0:engine", "name=value"},
