@@ -51,9 +51,9 @@ class ShipDesign {
   void Rebind();
 };
 
-inline constexpr std::array<const char*, 9> kDesignTotalNames = {"hull_cost",    "armor_cost", "capacity",
-                                                                 "system_speed", "warp_speed", "armor_value",
-                                                                 "deflection",   "space_used", "total_cost"};
+inline constexpr std::array<const char*, 9> kDesignTotalNames = {
+    "hull_cost", "armor_cost", "capacity", "system_speed", "warp_speed",
+    "armor_value", "deflection", "space_used", "total_cost"};
 
 // Throwing forms for walks that already run under a Cursor (CorruptSave at the end of the
 // bytes or at an unknown component or hull part kind).
