@@ -151,6 +151,7 @@ OpenOptions MakeOpenOptions(const Configuration& config) {
   o.uiElemArchive = config.Slot(kUIElemSlot);
   o.technologyArchive = config.Slot(kTechnologySlot);
   o.habitabilityArchive = config.Slot(kHabitabilitySlot);
+  o.weaponTables = {config.Slot(kWeaponsTableSlot), config.Slot(kFighterWeaponsSlot), config.Slot(kMissileInfoSlot)};
   return o;
 }
 

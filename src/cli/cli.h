@@ -145,6 +145,9 @@ Owner OwnerOf(const Document& doc, std::uint8_t number);
 // Owners in JSON, the same everywhere: "owner" the slot number (null when nobody owns it),
 // "owner_name" the slot's name (null then).
 void PutOwner(nlohmann::json& j, const Owner& owner);
+// Slot and design arguments: false after printing what is wrong (exit with kExitUsage).
+bool CheckSlot(const Document& doc, int slot, std::string_view command);
+bool CheckDesign(const Document& doc, int slot, int design, std::string_view command);
 
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
@@ -153,5 +156,6 @@ void AddPlayerCommands(CLI::App& app, Context& ctx);
 void AddGalaxyCommands(CLI::App& app, Context& ctx);
 void AddDiffCommands(CLI::App& app, Context& ctx);
 void AddRaceCommands(CLI::App& app, Context& ctx);
+void AddShipCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   q3::cli::AddGalaxyCommands(app, ctx);
   q3::cli::AddDiffCommands(app, ctx);
   q3::cli::AddRaceCommands(app, ctx);
+  q3::cli::AddShipCommands(app, ctx);
   for (auto* command : app.get_subcommands({})) q3::cli::AddGameDirOption(*command, ctx);
   try {
     app.parse(argc, argv);

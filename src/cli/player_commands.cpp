@@ -1,5 +1,5 @@
-// players, designs, techs, export-design, edit-player, edit-design: the player records, their
-// ship designs and the technology catalogue.
+// players, designs, techs, export-design, edit-player: the player records, their ship designs
+// and the technology catalogue.
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -15,17 +15,6 @@ namespace {
 // Player editor lists: 32 colours, flags 0..37.
 constexpr int kLastColour = 31;
 constexpr int kLastFlag = 37;
-
-// Slots 0..N: New Zeraths, the header's players and the Guardian.
-bool CheckSlot(const Document& doc, int slot, std::string_view command) {
-  return CheckIndex(command, "--player", slot, doc.players.slots.size(), "player slot");
-}
-
-bool CheckDesign(const Document& doc, int slot, int design, std::string_view command) {
-  if (!CheckSlot(doc, slot, command)) return false;
-  return CheckIndex(command, "--design", design, doc.players.slots[std::size_t(slot)].designs.size(),
-                    "design of player slot " + std::to_string(slot) + ":");
-}
 
 nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
   const auto& p = doc.players.slots[i];
@@ -73,6 +62,17 @@ nlohmann::json TechJson(std::size_t index, const TechRecord& t) {
 }
 
 }  // namespace
+
+// Slots 0..N: New Zeraths, the header's players and the Guardian.
+bool CheckSlot(const Document& doc, int slot, std::string_view command) {
+  return CheckIndex(command, "--player", slot, doc.players.slots.size(), "player slot");
+}
+
+bool CheckDesign(const Document& doc, int slot, int design, std::string_view command) {
+  if (!CheckSlot(doc, slot, command)) return false;
+  return CheckIndex(command, "--design", design, doc.players.slots[std::size_t(slot)].designs.size(),
+                    "design of player slot " + std::to_string(slot) + ":");
+}
 
 void AddPlayerCommands(CLI::App& app, Context& ctx) {
   {
@@ -264,46 +264,6 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       if (o->colour) slot.colour = std::uint16_t(*o->colour);
       if (o->flag) slot.flag = std::uint8_t(*o->flag);
       if (!WritePlayerToRecord(doc->image, *doc->players.sectionOffset, slot)) {
-        ctx.sink.Report(kCorruptSaveFile);
-        return kExitFailure;
-      }
-      return Save(ctx, *doc, o->target);
-    });
-  }
-  {
-    auto* cmd = app.add_subcommand("edit-design", "Rename a ship design or mark it obsolete and save");
-    struct Options {
-      std::string game;
-      int player = 0, design = 0;
-      WriteTarget target;
-      std::optional<std::string> name;
-      std::optional<std::string> obsolete;
-    };
-    auto o = std::make_shared<Options>();
-    cmd->add_option("GAME", o->game, "Savegame")->required();
-    AddIndex(*cmd, o->player, "--player", "Player slot (0 New Zeraths .. the Guardian)")->required();
-    AddIndex(*cmd, o->design, "--design", "Design of the player, from 0, as `designs` lists them")->required();
-    AddWriteOptions(*cmd, o->target);
-    cmd->add_option("--name", o->name, "New design name, UTF-8 (at most 127 characters are kept)")->type_name("TEXT");
-    cmd->add_option("--obsolete", o->obsolete, "Obsolete: 1 yes, 0 no")->check(WholeNumber(0, 1))->type_name("0|1");
-    OnRun(*cmd, ctx, [&ctx, o] {
-      if (!CheckWriteTarget(o->target, "edit-design")) return kExitUsage;
-      auto doc = Open(ctx, o->game);
-      if (!doc) return kExitFailure;
-      if (!CheckDesign(*doc, o->player, o->design, "edit-design")) return kExitUsage;
-      const auto slot = std::size_t(o->player), index = std::size_t(o->design);
-      auto read = ReadDesignAt(doc->image, doc->players.slots[slot].designs[index]);
-      if (!read) {
-        ctx.sink.Report(kCorruptSaveFile);
-        return kExitFailure;
-      }
-      if (o->name) {
-        auto name = GameName(*o->name, kMaxDesignName, "edit-design", "--name");
-        if (!name) return kExitUsage;
-        read->design.name = std::move(*name);
-      }
-      if (o->obsolete) read->design.obsolete = *o->obsolete == "1" ? 1 : 0;
-      if (!CommitDesign(*doc, slot, index, read->design)) {
         ctx.sink.Report(kCorruptSaveFile);
         return kExitFailure;
       }

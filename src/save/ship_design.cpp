@@ -23,6 +23,7 @@ ShipDesign& ShipDesign::operator=(ShipDesign&& o) noexcept {
   keptWord = o.keptWord;
   hullGraphic = o.hullGraphic;
   totals = o.totals;
+  totalsStored = std::move(o.totalsStored);
   warpFlag = o.warpFlag;
   obsolete = o.obsolete;
   Rebind();
@@ -78,7 +79,7 @@ ShipDesign ReadDesign(Cursor& c) {
   d.keptByte2 = c.U8();
   d.keptWord = c.U16();
   d.hullGraphic = c.U32();
-  for (auto& t : d.totals) t = c.Fixed48();
+  for (auto& t : d.totals) t = d.totalsStored.Read(c);
   d.warpFlag = c.U8();
   c.Skip(1);  // the second warp byte is written from the warp flag
   d.obsolete = c.U8();
@@ -217,7 +218,7 @@ Bytes WriteDesign(const ShipDesign& d) {
   w.U8(d.keptByte2);
   w.U16(d.keptWord);
   w.U32(d.hullGraphic);
-  for (double t : d.totals) w.Fixed48(t);
+  for (std::size_t i = 0; i < d.totals.size(); ++i) d.totalsStored.Write(w, i, d.totals[i]);
   w.U8(d.warpFlag);
   w.U8(d.warpFlag);
   w.U8(d.obsolete);
@@ -231,10 +232,14 @@ std::optional<DesignRead> ReadDesignAt(const SaveImage& image, const DesignLocat
 }
 
 bool CommitDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location, const ShipDesign& design) {
+  return CommitDesignBytes(image, playerSection, location, WriteDesign(design));
+}
+
+bool CommitDesignBytes(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,
+                       std::span<const std::uint8_t> bytes) {
   const std::uint32_t size = image.Length();
   if (location.offset > size || location.length > size - location.offset) return false;
   if (std::size_t(playerSection) + 12 > size) return false;
-  const Bytes bytes = WriteDesign(design);
   const std::uint32_t old = location.length;
   // The location itself does not move: Replace shifts only offsets strictly behind it.
   image.Replace(location.offset, bytes, old);

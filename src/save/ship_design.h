@@ -43,6 +43,7 @@ class ShipDesign {
   // hull cost, armor cost, capacity, system speed, warp speed, armor value, deflection,
   // space used, total cost
   std::array<double, 9> totals{};
+  StoredValues totalsStored;  // the bytes the totals were read from
   std::uint8_t warpFlag = 0;
   std::uint8_t obsolete = 0;  // 0: current
 
@@ -77,5 +78,8 @@ std::optional<DesignRead> ReadDesignAt(const SaveImage& image, const DesignLocat
 // player section length (u32 at playerSection + 8) and the location's length follow the size
 // change. False (nothing changed) when the location does not lie inside the image.
 bool CommitDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location, const ShipDesign& design);
+// The same with the record's bytes already written.
+bool CommitDesignBytes(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,
+                       std::span<const std::uint8_t> bytes);
 
 }  // namespace q3

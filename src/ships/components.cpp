@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 
 namespace q3 {
 
@@ -54,6 +55,24 @@ constexpr auto kStoredHullPartKinds = StoredKeys(kHullPartKindKeys);
 
 }  // namespace
 
+double StoredValues::Read(Cursor& c) {
+  bytes_.push_back(c.Bytes<8>());
+  return DecodeFixed48(bytes_.back());
+}
+
+void StoredValues::Write(ByteWriter& w, std::size_t i, double v) const {
+  if (i < bytes_.size()) {
+    const double old = DecodeFixed48(bytes_[i]);
+    // A few units in the last place: the noise of dividing a factor out and multiplying it back.
+    const double ulp = std::nextafter(std::fabs(old), INFINITY) - std::fabs(old);
+    if (old == v || std::fabs(old - v) <= 4 * ulp) {
+      w.Raw(bytes_[i]);
+      return;
+    }
+  }
+  w.Fixed48(v);
+}
+
 std::vector<std::string> ReadKeyList(Cursor& c) {
   const std::uint32_t n = c.U32();
   if (n > c.Remaining() / 8) throw CorruptSave();
@@ -71,20 +90,22 @@ void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys) {
 // ---- components ----
 
 void Component::Read(Cursor& c) {
+  stored_.Clear();
+  extrasStored_.Clear();
   category = c.Key();
   firstTag = c.Key();
-  unitCost = c.Fixed48();
+  unitCost = stored_.Read(c);
   techKey = c.Key();
   secondTag = c.Key();
   techNumber = c.U32();
-  unitSpace = c.Fixed48();
+  unitSpace = stored_.Read(c);
   count = c.U32();
   const int a = c.U8();
   extras.clear();
   for (int i = 0; i < a; ++i) {
     TechAttribute attr;
     attr.name = c.Key();
-    attr.value = c.Fixed48();
+    attr.value = extrasStored_.Read(c);
     attr.op = char(c.U8());
     extras.push_back(std::move(attr));
   }
@@ -95,44 +116,44 @@ void Component::Write(ByteWriter& w) const {
   Markers(w, MarkerCount());
   w.Key(category);
   w.Key(firstTag);
-  w.Fixed48(unitCost);
+  stored_.Write(w, 0, unitCost);
   w.Key(techKey);
   w.Key(secondTag);
   w.U32(techNumber);
-  w.Fixed48(unitSpace);
+  stored_.Write(w, 1, unitSpace);
   w.U32(count);
   // The count is one byte: never write more attributes than it can say.
   const std::size_t a = std::min<std::size_t>(extras.size(), 255);
   w.U8(std::uint8_t(a));
   for (std::size_t i = 0; i < a; ++i) {
     w.Key(extras[i].name);
-    w.Fixed48(extras[i].value);
+    extrasStored_.Write(w, i, extras[i].value);
     w.U8(std::uint8_t(extras[i].op));
   }
 }
 
 void WarpEngineComponent::Read(Cursor& c) {
   Component::Read(c);
-  warpSpeed = c.Fixed48();
+  warpSpeed = stored_.Read(c);
 }
 
 void WarpEngineComponent::Write(ByteWriter& w) const {
   Component::Write(w);
-  w.Fixed48(warpSpeed);
+  stored_.Write(w, kTailValues, warpSpeed);
 }
 
 void EngineComponent::Read(Cursor& c) {
   Component::Read(c);
-  speed = c.Fixed48();
+  speed = stored_.Read(c);
   kept = ReadKept(c, keptStored);
-  spaceShare = c.Fixed48();
+  spaceShare = stored_.Read(c);
 }
 
 void EngineComponent::Write(ByteWriter& w) const {
   Component::Write(w);
-  w.Fixed48(speed);
+  stored_.Write(w, kTailValues, speed);
   WriteKept(w, keptStored, kept);
-  w.Fixed48(spaceShare);
+  stored_.Write(w, kTailValues + 1, spaceShare);
 }
 
 void WeaponComponent::Read(Cursor& c) {
@@ -159,20 +180,20 @@ void WeaponComponent::Write(ByteWriter& w) const {
 
 void ShieldComponent::Read(Cursor& c) {
   Component::Read(c);
-  stopPower = c.Fixed48();
-  strength = c.Fixed48();
-  recharge = c.Fixed48();
+  stopPower = stored_.Read(c);
+  strength = stored_.Read(c);
+  recharge = stored_.Read(c);
   generatorSizeKey = c.Key();
-  spaceShare = c.Fixed48();
+  spaceShare = stored_.Read(c);
 }
 
 void ShieldComponent::Write(ByteWriter& w) const {
   Component::Write(w);
-  w.Fixed48(stopPower);
-  w.Fixed48(strength);
-  w.Fixed48(recharge);
+  stored_.Write(w, kTailValues, stopPower);
+  stored_.Write(w, kTailValues + 1, strength);
+  stored_.Write(w, kTailValues + 2, recharge);
   w.Key(generatorSizeKey);
-  w.Fixed48(spaceShare);
+  stored_.Write(w, kTailValues + 3, spaceShare);
 }
 
 // The profile's two values that the record keeps unchanged.
@@ -311,9 +332,10 @@ std::unique_ptr<Component> MakeComponent(std::span<const std::uint8_t, 8> stored
 // ---- hull parts ----
 
 void HullPart::Read(Cursor& c) {
+  stored_.Clear();
   category = c.Key();
   firstTag = c.Key();
-  unitCost = c.Fixed48();
+  unitCost = stored_.Read(c);
   techKey = c.Key();
   secondTag = c.Key();
   kept = c.U32();
@@ -324,7 +346,7 @@ void HullPart::Write(ByteWriter& w) const {
   Markers(w, 2);
   w.Key(category);
   w.Key(firstTag);
-  w.Fixed48(unitCost);
+  stored_.Write(w, 0, unitCost);
   w.Key(techKey);
   w.Key(secondTag);
   w.U32(kept);
@@ -332,51 +354,51 @@ void HullPart::Write(ByteWriter& w) const {
 
 void ArmorClassPart::Read(Cursor& c) {
   HullPart::Read(c);
-  armorValue = c.Fixed48();
-  deflection = c.Fixed48();
+  armorValue = stored_.Read(c);
+  deflection = stored_.Read(c);
 }
 
 void ArmorClassPart::Write(ByteWriter& w) const {
   HullPart::Write(w);
-  w.Fixed48(armorValue);
-  w.Fixed48(deflection);
+  stored_.Write(w, 1, armorValue);
+  stored_.Write(w, 2, deflection);
 }
 
 void ArmorThicknessPart::Read(Cursor& c) {
   HullPart::Read(c);
-  armorValue = c.Fixed48();
-  deflection = c.Fixed48();
-  third = c.Fixed48();
+  armorValue = stored_.Read(c);
+  deflection = stored_.Read(c);
+  third = stored_.Read(c);
 }
 
 void ArmorThicknessPart::Write(ByteWriter& w) const {
   HullPart::Write(w);
-  w.Fixed48(armorValue);
-  w.Fixed48(deflection);
-  w.Fixed48(third);
+  stored_.Write(w, 1, armorValue);
+  stored_.Write(w, 2, deflection);
+  stored_.Write(w, 3, third);
 }
 
 void HullPartHull::Read(Cursor& c) {
   HullPart::Read(c);
-  capacity = c.Fixed48();
+  capacity = stored_.Read(c);
   graphic = c.U32();
 }
 
 void HullPartHull::Write(ByteWriter& w) const {
   HullPart::Write(w);
-  w.Fixed48(capacity);
+  stored_.Write(w, 1, capacity);
   w.U32(graphic);
 }
 
 void HullOptionPart::Read(Cursor& c) {
   HullPart::Read(c);
-  capacityFactor = c.Fixed48();
+  capacityFactor = stored_.Read(c);
   warpFlag = c.U8();
 }
 
 void HullOptionPart::Write(ByteWriter& w) const {
   HullPart::Write(w);
-  w.Fixed48(capacityFactor);
+  stored_.Write(w, 1, capacityFactor);
   w.U8(warpFlag);
 }
 

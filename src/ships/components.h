@@ -33,8 +33,7 @@ inline constexpr std::array<std::string_view, 9> kComponentKindKeys = {
     "tShipEmt", "ShipItem", "ShipWarp", "ShpMItem", "ShEngine", "ShWepSys", "ShldTech", "FtrChass", "TAMISRAK"};
 
 enum class HullPartKind : int { ArmorClass = 0, Hull = 1, ArmorThickness = 2, HullOption = 3 };
-inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls", "ShipHull", "ArmorThk",
-                                                                      "ShHulOpt"};
+inline constexpr std::array<std::string_view, 4> kHullPartKindKeys = {"ArmorCls", "ShipHull", "ArmorThk", "ShHulOpt"};
 
 std::vector<std::string> ReadKeyList(Cursor& c);  // u32 count, then the keys
 void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys);
@@ -43,6 +42,21 @@ void WriteKeyList(ByteWriter& w, const std::vector<std::string>& keys);
 // were while its value still equals them, since the encoder does not give back every stored
 // pattern.
 using StoredFixed48 = std::array<std::uint8_t, 8>;
+
+// The bytes the fixed-point fields of an entry were read from, in reading order. A value that
+// no edit changed is written back with its own bytes: the encoder does not give back every
+// stored pattern, and a divide-then-multiply round trip may leave rounding noise far below
+// what the format holds.
+class StoredValues {
+ public:
+  double Read(Cursor& c);
+  void Clear() { bytes_.clear(); }
+  // Field i (in reading order) with value v.
+  void Write(ByteWriter& w, std::size_t i, double v) const;
+
+ private:
+  std::vector<StoredFixed48> bytes_;
+};
 
 class Component {
  public:
@@ -65,8 +79,13 @@ class Component {
   std::string techKey, secondTag;
   std::uint32_t techNumber = 0;
   double unitSpace = 0;
-  std::uint32_t count = 0;                // units fitted
-  std::vector<TechAttribute> extras;      // attributes the kind does not interpret itself
+  std::uint32_t count = 0;            // units fitted
+  std::vector<TechAttribute> extras;  // attributes the kind does not interpret itself
+
+ protected:
+  // The common block's two values come first, then the kind's tail values.
+  static constexpr std::size_t kTailValues = 2;
+  StoredValues stored_, extrasStored_;
 };
 
 // The kind whose key, as stored (reversed), is given; none for a key of no kind.
@@ -207,6 +226,9 @@ class HullPart {
   double unitCost = 0;  // "SystCost"
   std::string techKey, secondTag;
   std::uint32_t kept = 0;
+
+ protected:
+  StoredValues stored_;  // the unit cost, then the kind's values
 };
 
 std::optional<HullPartKind> HullPartKindOf(std::span<const std::uint8_t, 8> storedKind);

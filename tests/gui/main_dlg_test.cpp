@@ -19,6 +19,7 @@
 #include "app/gui/diff_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "gui/stand_ins.h"
+#include "ships/gui/component_dialogs.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
 #include "support/save_builder.h"
@@ -190,10 +191,18 @@ TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
   dlg.OnShips();
   EXPECT_EQ(sink.messages, std::vector<std::string>{"Error: No file loaded"});
 
-  // Loaded, the editors that do not exist yet do nothing.
+  // Loaded, the editors that do not exist yet do nothing; Ships opens the Ship List, and
+  // closing it without an edit leaves the document unedited.
   sink.messages.clear();
   Open(Write("Demo.GAM", test::DemoSave()));
+  static QString opened;
+  SetDialogDriver([](QDialog& d) {
+    opened = d.windowTitle();
+    return int(QDialog::Rejected);
+  });
   dlg.OnShips();
+  SetDialogDriver(nullptr);
+  EXPECT_EQ(opened, "Ship List");
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_FALSE(dlg.CurrentDocument()->edited);
 }

@@ -38,11 +38,21 @@ class ScriptedDialogs : public UserDialogs {
     return Next(folderAnswers);
   }
 
+  std::string SaveShipDesign(QWidget*, const std::string& proposed) override {
+    folders.push_back(proposed);
+    return Next(saveShipAnswers);
+  }
+  std::string OpenShipDesign(QWidget*, const std::string& folder) override {
+    folders.push_back(folder);
+    return Next(openShipAnswers);
+  }
+
+  std::deque<std::string> saveShipAnswers, openShipAnswers;
   std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel
   std::deque<bool> overwriteAnswers;                                // none left: do not overwrite
   std::vector<std::string> askedOverwrite;                          // the files the overwrite question named
   std::deque<UnsavedChoice> unsavedAnswers;
-  std::vector<std::string> folders;  // where each file dialog started
+  std::vector<std::string> folders;  // where each file dialog started (a ship export: its proposed name)
   std::vector<std::string> asked;    // the file names the unsaved-changes question named
 
  private:

@@ -4,6 +4,8 @@
 
 #include "support/demo_game_data.h"
 #include "support/demo_galaxy.h"
+#include "support/demo_ships.h"
+#include "support/demo_weapons.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 
@@ -13,23 +15,22 @@ namespace {
 
 // The demo's technology catalogue. Keys with a name in the demo's technology string table
 // show that name; the stored names are what the component tables look up.
-struct DemoTech {
-  const char* key;
-  const char* category;
-  const char* storedName;
-  std::vector<AttributeSpec> attributes;
-};
-
 std::vector<TechSpec> DemoTechs() {
-  const std::vector<DemoTech> techs = {
+  std::vector<DemoTech> techs = {
       {"HULLFRIG", "ShipHull", "Frigate Hull", {{"SystCost", 20, '+'}, {"ShpCpcty", 60, '+'}, {"UseGraph", 1, '+'}}},
       {"HULLDEST", "ShipHull", "Destroyer Hull", {{"SystCost", 40, '+'}, {"ShpCpcty", 120, '+'}, {"UseGraph", 2, '+'}}},
       {"HULLCRUI", "ShipHull", "Cruiser Hull", {{"SystCost", 80, '+'}, {"ShpCpcty", 250, '+'}, {"UseGraph", 3, '+'}}},
-      {"HULLBATT", "ShipHull", "Battleship Hull", {{"SystCost", 160, '+'}, {"ShpCpcty", 500, '+'}, {"UseGraph", 4, '+'}}},
+      {"HULLBATT",
+       "ShipHull",
+       "Battleship Hull",
+       {{"SystCost", 160, '+'}, {"ShpCpcty", 500, '+'}, {"UseGraph", 4, '+'}}},
       {"HOPTSTD1", "ShHulOpt", "Standard Frame", {{"ShpCpcty", 1, '*'}, {"ShipWarp", 1, '+'}}},
       {"HOPTLITE", "ShHulOpt", "Light Frame", {{"ShpCpcty", 0.8, '*'}, {"ShipWarp", 0, '+'}}},
       {"ARMTITAN", "ArmorCls", "Titanium Armor", {{"ArmorVal", 10, '+'}, {"Deflects", 1, '+'}, {"SystCost", 5, '+'}}},
-      {"ARMNEUTR", "ArmorCls", "Neutronium Armor", {{"ArmorVal", 40, '+'}, {"Deflects", 3, '+'}, {"SystCost", 20, '+'}}},
+      {"ARMNEUTR",
+       "ArmorCls",
+       "Neutronium Armor",
+       {{"ArmorVal", 40, '+'}, {"Deflects", 3, '+'}, {"SystCost", 20, '+'}}},
       {"THKLIGHT", "ArmorThk", "Light Plating", {{"ArmorVal", 1, '*'}, {"UniSpace", 5, '+'}}},
       {"THKHEAVY", "ArmorThk", "Heavy Plating", {{"ArmorVal", 2, '*'}, {"UniSpace", 12, '+'}}},
       {"SHDCLS01", "ShldTech", "Class I Shield", {{"  StpPow", 2, '+'}, {"  ShdStr", 10, '+'}, {"Recharge", 1, '+'}}},
@@ -38,27 +39,11 @@ std::vector<TechSpec> DemoTechs() {
       {"ENGNUCLR", "ShEngine", "Nuclear Drive", {{"MaxSpeed", 3, '+'}, {"UniSpace", 10, '+'}, {"SystCost", 10, '+'}}},
       {"ENGFUSIO", "ShEngine", "Fusion Drive", {{"MaxSpeed", 5, '+'}, {"UniSpace", 12, '+'}, {"SystCost", 25, '+'}}},
       {"WARPDRV1", "ShipWarp", "Warp Drive", {{"ShipWarp", 1, '+'}, {"UniSpace", 15, '+'}}},
-      {"WPLASER1", "ShWepSys", "Laser Cannon", {{"InfoWeap", 1, '+'}, {"SystCost", 25, '+'}}},
-      {"WPMASDRV", "ShWepSys", "Mass Driver", {{"InfoWeap", 2, '+'}, {"SystCost", 20, '+'}}},
-      {"WPFUSBEA", "ShWepSys", "Fusion Beam", {{"InfoWeap", 3, '+'}, {"SystCost", 60, '+'}}},
-      {"WPPLASLN", "ShWepSys", "Plasma Lance", {{"InfoWeap", 4, '+'}, {"SystCost", 90, '+'}}},
-      {"WPPNTDEF", "ShWepSys", "Point Defence", {{"InfoWeap", 5, '+'}, {"SystCost", 10, '+'}}},
-      {"MNTSTAND", "WpnMntOp", "Standard Mount", {{"SystCost", 1, '*'}}},
-      {"MNTHEAVY", "WpnMntOp", "Heavy Mount", {{"SystCost", 1.5, '*'}, {"NearDamg", 1.5, '*'}}},
-      {"MNTSPINL", "WpnMntOp", "Spinal Mount", {{"SystCost", 3, '*'}, {"NearDamg", 3, '*'}}},
-      {"WMAUTOFR", "ShWepMod", "Auto Fire", {{"MultFire", 2, '*'}}},
-      {"WMARMPRC", "ShWepMod", "Armor Piercing", {{"ArmrPier", 0.5, '+'}}},
-      {"WMSHDPEN", "ShWepMod", "Shield Piercing", {{" ShldPen", 0.5, '+'}}},
-      {"WMRANGED", "ShWepMod", "Long Range", {{"AccDisEn", 1.25, '*'}}},
-      {"MSLNUKE1", "Warheads", "Nuclear Warhead", {{"SystCost", 40, '+'}}},
-      {"MSLANTI1", "Warheads", "Antimatter Warhead", {{"SystCost", 90, '+'}}},
-      {"MSLCHAS1", "MslChass", "Missile Chassis", {{"SystCost", 10, '+'}, {"UniSpace", 4, '+'}}},
-      {"FTRINTER", "FtrChass", "Interceptor Chassis", {{"SystCost", 15, '+'}, {"UniSpace", 8, '+'}}},
-      {"FTRLASER", "FtrWeapn", "Fighter Laser", {{"SystCost", 8, '+'}}},
-      {"FTRTORPD", "FtrWeapn", "Fighter Torpedo", {{"SystCost", 20, '+'}}},
       {"SPSCANNR", "ShipItem", "Deep Scanner", {{"SystCost", 30, '+'}, {"UniSpace", 6, '+'}}},
       {"SPCLOAK1", "ShpMItem", "Cloaking Device", {{"SystCost", 120, '+'}, {"UniSpace", 20, '+'}}},
   };
+  const auto& weapons = DemoWeaponTechs();
+  techs.insert(techs.end(), weapons.begin(), weapons.end());
   std::vector<TechSpec> out;
   std::uint32_t number = 100;
   for (const auto& t : techs) {
@@ -99,7 +84,9 @@ DesignSpec Hull(const char* name, const char* hull, const char* armor, std::uint
   d.armorClassKey = armor;
   d.role = role;
   d.secondWarpByte = d.warpFlag;
-  d.hullParts = {{"ShipHull", 0xC1, hull, 1}, {"ShHulOpt", 0xC1, "HOPTSTD1", 2}, {"ArmorCls", 0xC1, armor, 3},
+  d.hullParts = {{"ShipHull", 0xC1, hull, 1},
+                 {"ShHulOpt", 0xC1, "HOPTSTD1", 2},
+                 {"ArmorCls", 0xC1, armor, 3},
                  {"ArmorThk", 0xC1, "THKLIGHT", 4}};
   return d;
 }
@@ -112,7 +99,7 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
   laserFrigate.components = {Part("ShEngine", "ENGNUCLR", 1, 2), Part("ShldTech", "SHDCLS01", 1, 3), weapon};
 
   auto missileDestroyer = Hull("Longbow", "HULLDEST", "ARMTITAN", 2);
-  auto missile = Part("TAMISRAK", "MSLCHAS1", 4, 4);
+  auto missile = Part("TAMISRAK", "MSLNUKE1", 4, 4);
   missile.chassisKey = "MSLCHAS1";
   missile.profileKey = "MSLNUKE1";
   missileDestroyer.components = {Part("ShEngine", "ENGFUSIO", 1, 5), Part("ShipWarp", "WARPDRV1", 1, 6), missile};
@@ -130,7 +117,7 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
   auto fortress = Hull("Guardian Fortress", "HULLBATT", "ARMNEUTR", 9);
   auto spinal = Part("ShWepSys", "WPPLASLN", 4, 13);
   spinal.mountKey = "MNTSPINL";
-  spinal.modifiers = {"WMARMPRC", "WMSHDPEN"};
+  spinal.modifiers = {"WMPLSOVR"};
   fortress.components = {spinal, Part("ShldTech", "SHDCLS02", 2, 14)};
 
   PlayerRecordSpec zeraths;
@@ -226,6 +213,8 @@ Bytes DemoSave() {
   s.rules.antaranXVictory = 0;
   s.players.records = DemoPlayers();
   s.players.techs = DemoTechs();
+  for (auto& t : ShipEditorDemoTechs()) s.players.techs.push_back(std::move(t));
+  AddShipEditorDemoDesigns(s.players.records);
   s.after.push_back(BuildGalaxy(DemoSpiralGalaxy()));
   return BuildSave(s);
 }

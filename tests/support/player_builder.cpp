@@ -103,7 +103,7 @@ void HullPart(ByteWriter& w, const HullPartSpec& h) {
   w.Key(h.kind);
   w.U8(h.marker);
   w.U8(h.marker);
-  w.Key("HULLCAT");
+  w.Key(h.category);
   w.Key("HULLTAG1");
   w.Fixed48(11 + h.seed);
   w.Key(h.techKey);

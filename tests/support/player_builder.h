@@ -46,6 +46,7 @@ struct HullPartSpec {
   std::uint8_t marker = 0x00;
   std::string techKey = "HULLTECH";
   std::uint32_t seed = 1;
+  std::string category = "HULLCAT";
 };
 
 struct DesignSpec {

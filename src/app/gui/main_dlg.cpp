@@ -26,6 +26,8 @@
 #include "galaxy/gui/galaxy_dlg.h"
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "players/gui/player_editor_dlg.h"
+#include "ships/gui/component_dialogs.h"
+#include "ships/gui/ship_list_dlg.h"
 
 namespace q3 {
 
@@ -452,7 +454,11 @@ bool CMainDlg::RunPlayerEditor(Document& doc) {
   const bool applied = players.exec() == CPlayerEditorDlg::kApplied;
   return applied || players.RaceChanged();
 }
-bool CMainDlg::RunShipEditor(Document&) { return false; }
+bool CMainDlg::RunShipEditor(Document& doc) {
+  CShipListDlg list(doc, {services_.sink, services_.dialogs, services_.config->installFolder}, 1, this);
+  RunDialog(list);
+  return list.Changed();
+}
 
 void CMainDlg::OnSettings() {
   if (GateFor(EditCommand::Settings, InstallFolderKnown(), PlayerCount()) != Gate::Run) return;

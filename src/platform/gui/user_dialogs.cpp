@@ -38,6 +38,39 @@ std::string QtUserDialogs::SaveSavegame(QWidget* parent, const std::string& fold
   return RunFileDialog(parent, folder, QFileDialog::AcceptSave);
 }
 
+namespace {
+
+// The ship file dialogs: "*.SHP" whatever the letter case, no extension added, no question
+// before an existing file is replaced.
+std::string RunShipFileDialog(QWidget* parent, const std::string& start, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilter(QStringLiteral("Quorvane 3 Ship File (*.SHP)"));
+  if (!start.empty()) {
+    if (mode == QFileDialog::AcceptSave)
+      dialog.selectFile(QString::fromStdString(start));
+    else
+      dialog.setDirectory(QString::fromStdString(start));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+std::string QtUserDialogs::SaveShipDesign(QWidget* parent, const std::string& proposed) {
+  return RunShipFileDialog(parent, proposed, QFileDialog::AcceptSave);
+}
+
+std::string QtUserDialogs::OpenShipDesign(QWidget* parent, const std::string& folder) {
+  return RunShipFileDialog(parent, folder, QFileDialog::AcceptOpen);
+}
+
 UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& fileName) {
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
                   QStringLiteral("Save the changes to %1?").arg(QString::fromStdString(fileName)),

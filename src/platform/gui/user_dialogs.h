@@ -25,6 +25,9 @@ class UserDialogs {
   virtual bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) = 0;
   // Edit -> Settings' Browse: the game's installation folder; empty when cancelled.
   virtual std::string ChooseGameFolder(QWidget* /*parent*/, const std::string& /*start*/) { return {}; }
+  // Ship design files (*.SHP) for the Ship List's Export and Import; empty when cancelled.
+  virtual std::string SaveShipDesign(QWidget*, const std::string& /*proposed*/) { return {}; }
+  virtual std::string OpenShipDesign(QWidget*, const std::string& /*folder*/) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -38,6 +41,8 @@ class QtUserDialogs : public UserDialogs {
   UnsavedChoice AskSaveChanges(QWidget* parent, const std::string& fileName) override;
   bool AskOverwriteChanged(QWidget* parent, const std::string& fileName) override;
   std::string ChooseGameFolder(QWidget* parent, const std::string& start) override;
+  std::string SaveShipDesign(QWidget* parent, const std::string& proposed) override;
+  std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
 };
 
 }  // namespace q3

@@ -1,0 +1,58 @@
+#include "ships/ship_list.h"
+
+#include "save/ship_design.h"
+
+namespace q3 {
+
+std::vector<ListedDesign> ListDesigns(const SaveImage& image, const PlayerSlot& slot, bool filterObsolete) {
+  std::vector<ListedDesign> listed;
+  for (std::size_t i = 0; i < slot.designs.size(); ++i) {
+    const auto read = ReadDesignAt(image, slot.designs[i]);
+    if (!read) continue;
+    if (filterObsolete && read->design.obsolete != 0) continue;
+    listed.push_back({read->design.name, i});
+  }
+  return listed;
+}
+
+std::string ShipFileFolder(const std::string& installFolder) {
+#ifdef _WIN32
+  constexpr std::string_view common = "\\GameDataSets\\Classic_01\\GameData\\Common\\";
+#else
+  constexpr std::string_view common = "/GameDataSets/Classic_01/GameData/Common/";
+#endif
+  return installFolder.empty() ? std::string() : installFolder + std::string(common);
+}
+
+std::string ExportFileName(const std::string& installFolder, std::string_view lineText) {
+  return ShipFileFolder(installFolder) + std::string(lineText) + ".shp";
+}
+
+bool ImportDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,
+                  std::span<const std::uint8_t> file, MessageSink& sink) {
+  const auto read = ReadDesign(file);
+  if (!read || read->length != file.size()) {
+    sink.Report(kNotAShipDesign);
+    return false;
+  }
+  // The file's own bytes, so that an exported design comes back exactly as it was.
+  Bytes bytes(file.begin(), file.end());
+  bytes.back() = 0;  // not obsolete
+  if (!CommitDesignBytes(image, playerSection, location, bytes)) {
+    sink.Report(kCorruptSaveFile);
+    return false;
+  }
+  return true;
+}
+
+bool ImportDesignFile(SaveImage& image, std::uint32_t playerSection, DesignLocation& location, const std::string& path,
+                      MessageSink& sink) {
+  const LoadResult file = LoadImage(path);
+  if (!file.Ok()) {
+    sink.Report(file.error);
+    return false;
+  }
+  return ImportDesign(image, playerSection, location, file.bytes, sink);
+}
+
+}  // namespace q3

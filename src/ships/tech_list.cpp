@@ -1,0 +1,74 @@
+#include "ships/tech_list.h"
+
+#include "gamedata/spreadsheet_table.h"
+
+namespace q3 {
+
+namespace {
+
+double SortValue(const TechRecord& r) { return r.attributes.empty() ? 0.0 : r.attributes.front().value; }
+
+}  // namespace
+
+const TechRecord* TechList::Selected(const TechTable& techs) const {
+  if (selected < 0 || std::size_t(selected) >= records.size()) return nullptr;
+  const int index = records[std::size_t(selected)];
+  if (index < 0 || std::size_t(index) >= techs.records.size()) return nullptr;
+  return &techs.records[std::size_t(index)];
+}
+
+int TechList::Find(const TechTable& techs, std::string_view key) const {
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (EqualsIgnoringCase(techs.records[std::size_t(records[i])].key, key)) return int(i);
+  return -1;
+}
+
+std::vector<std::string> TechList::Names(const TechTable& techs) const {
+  std::vector<std::string> names;
+  names.reserve(records.size());
+  for (int r : records) names.push_back(techs.records[std::size_t(r)].displayName);
+  return names;
+}
+
+TechList FillTechList(const TechTable& techs, std::string_view category, TechOrder order) {
+  TechList list;
+  list.category = category;
+  for (std::size_t i = 0; i < techs.records.size(); ++i) {
+    const TechRecord& r = techs.records[i];
+    if (!EqualsIgnoringCase(r.category, category)) continue;
+    // Before the first entry that does not sort strictly ahead of the new one.
+    auto before = list.records.begin();
+    for (; before != list.records.end(); ++before) {
+      const TechRecord& other = techs.records[std::size_t(*before)];
+      bool stop = false;
+      switch (order) {
+        case TechOrder::FirstAttributeAscending:
+          stop = !(SortValue(other) < SortValue(r));
+          break;
+        case TechOrder::FirstAttributeDescending:
+          stop = !(SortValue(other) > SortValue(r));
+          break;
+        case TechOrder::StoredName:
+          stop = !(other.storedName < r.storedName);
+          break;
+      }
+      if (stop) break;
+    }
+    list.records.insert(before, int(i));
+  }
+  return list;
+}
+
+TechList FillTechList(const TechTable& techs, std::string_view category, TechOrder order, std::string_view selectKey) {
+  TechList list = FillTechList(techs, category, order);
+  list.selected = list.Find(techs, selectKey);
+  if (list.selected < 0 && !list.Empty()) list.selected = 0;
+  return list;
+}
+
+std::string TechName(const TechTable& techs, std::string_view key) {
+  const int i = techs.FindTech(key);
+  return i < 0 ? std::string("Unknown") : techs.records[std::size_t(i)].displayName;
+}
+
+}  // namespace q3
