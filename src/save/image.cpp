@@ -8,11 +8,7 @@
 #include <new>
 #include <random>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/native.h"
 
 namespace q3 {
 
@@ -119,9 +115,10 @@ void SaveImage::RemoveHolder(OffsetHolder* holder) { std::erase(holders_, holder
 
 LoadResult LoadImage(const std::string& path) {
   LoadResult result;
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::filesystem::path file = PathFromUtf8(path);
+  std::ifstream in(file, std::ios::binary);
   std::error_code ec;
-  if (!in || std::filesystem::is_directory(std::filesystem::path(path), ec)) {
+  if (!in || std::filesystem::is_directory(file, ec)) {
     result.error = kUnableToOpenFile;
     return result;
   }
@@ -151,15 +148,11 @@ LoadResult LoadImage(const std::string& path) {
 namespace {
 
 bool WriteAndSync(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  std::FILE* f = FOpen(path, "wb");
   if (!f) return false;
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
-#ifdef _WIN32
-  ok = _commit(_fileno(f)) == 0 && ok;
-#else
-  ok = fsync(fileno(f)) == 0 && ok;
-#endif
+  ok = SyncFile(f) && ok;
   ok = std::fclose(f) == 0 && ok;
   return ok;
 }
@@ -168,18 +161,17 @@ bool WriteAndSync(const std::filesystem::path& path, std::span<const std::uint8_
 
 bool StoreImage(const std::string& target, std::span<const std::uint8_t> bytes, bool keepBackup) {
   namespace fs = std::filesystem;
-  const fs::path path(target);
+  const fs::path path = PathFromUtf8(target);
   std::error_code ec;
   if (fs::is_directory(path, ec)) return false;
   std::random_device rd;
-  const fs::path temp = path.string() + ".tmp" + std::to_string(rd() % 1000000);
+  const fs::path temp = PathFromUtf8(target + ".tmp" + std::to_string(rd() % 1000000));
   if (!WriteAndSync(temp, bytes)) {
     fs::remove(temp, ec);
     return false;
   }
   if (keepBackup && fs::exists(path, ec)) {
-    fs::copy_file(path, path.string() + ".bak", fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    if (!CopyFileReplacing(path, PathFromUtf8(target + ".bak"))) {
       fs::remove(temp, ec);
       return false;
     }

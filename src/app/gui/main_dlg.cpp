@@ -13,13 +13,13 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/gui/about_dlg.h"
 #include "app/gui/progress_wnd.h"
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
 #include "app/settings_form.h"
+#include "platform/native.h"
 
 namespace q3 {
 
@@ -303,7 +303,7 @@ bool CMainDlg::MayLeave() {
   return MayLeaveDocument(
       doc_.get(),
       [this](const Document& doc) {
-        return services_.dialogs->AskSaveChanges(this, std::filesystem::path(doc.path).filename().string());
+        return services_.dialogs->AskSaveChanges(this, Utf8FromPath(PathFromUtf8(doc.path).filename()));
       },
       [this] { return OnSave(); });
 }
