@@ -61,7 +61,9 @@ TEST(TaggedItems, SizeByKind) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SkipTaggedItem(c.item, 0), c.size);
-    if (c.size > 1) EXPECT_THROW(SkipTaggedItem(std::span(c.item).first(c.size - 1), 0), CorruptSave);
+    if (c.size > 1) {
+      EXPECT_THROW(SkipTaggedItem(std::span(c.item).first(c.size - 1), 0), CorruptSave);
+    }
   }
   EXPECT_EQ(test::TaggedItemE().size(), 1 + 10 + 8 + 4 + 12 + 8 + 24 + 4 * 4 + 10 + 2 + 1 + 50);
 }
