@@ -1,9 +1,11 @@
 #include "platform/native.h"
 
 #ifdef _WIN32
+// windows.h first: the other Windows headers build on it.
+#include <windows.h>
+
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 
