@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test bootstrap build build-asan build-fuzz clean
+.PHONY: run test bootstrap build build-asan build-fuzz windows test-windows clean
 
 bootstrap:
 	scripts/bootstrap
@@ -31,10 +31,18 @@ build-asan: bootstrap configure-werror-asan
 build-fuzz: bootstrap configure-werror-fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 
+# The core and q3save for 64-bit Windows (mingw-w64), tested under Wine: scripts/windows.
+windows: bootstrap
+	JOBS=$(JOBS) scripts/windows build
+
+test-windows: bootstrap
+	JOBS=$(JOBS) scripts/windows test
+
 test: build build-asan build-fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz
+	JOBS=$(JOBS) scripts/windows test
 
 clean:
 	rm -rf build

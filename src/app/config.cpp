@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "gamedata/game_archive.h"
+#include "platform/native.h"
 
 namespace q3 {
 
@@ -71,7 +72,7 @@ void SetDefaultSlots(Configuration& config) {
 }
 
 int ReadSettingsFile(Configuration& config) {
-  std::ifstream in(config.SettingsPath(), std::ios::binary);
+  std::ifstream in(PathFromUtf8(config.SettingsPath()), std::ios::binary);
   if (!in) return -1;
   int n = 0;
   std::string line;
@@ -84,7 +85,7 @@ int ReadSettingsFile(Configuration& config) {
 }
 
 bool WriteSettingsFile(const Configuration& config) {
-  std::ofstream out(config.SettingsPath(), std::ios::trunc);  // text mode: CR LF on Windows
+  std::ofstream out(PathFromUtf8(config.SettingsPath()), std::ios::trunc);  // text mode: CR LF on Windows
   if (!out) return false;
   for (const auto& s : config.slots) out << s << '\n';
   out.flush();
@@ -113,7 +114,7 @@ Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::stri
     config.installFolder.pop_back();
   if (workingFolder.empty()) {
     std::error_code ec;
-    config.workingFolder = fs::current_path(ec).string();
+    config.workingFolder = Utf8FromPath(fs::current_path(ec));
   } else {
     config.workingFolder = workingFolder;
   }
@@ -157,7 +158,7 @@ OpenOptions MakeOpenOptions(const Configuration& config) {
 
 bool FindFilesNamed(const std::string& folder, std::string_view name, std::vector<std::string>& result) {
   std::error_code ec;
-  fs::directory_iterator it(folder, ec);
+  fs::directory_iterator it(PathFromUtf8(folder), ec);
   if (ec) return true;  // a folder that cannot be listed adds nothing
   struct Entry {
     std::string name;
@@ -166,7 +167,7 @@ bool FindFilesNamed(const std::string& folder, std::string_view name, std::vecto
   std::vector<Entry> entries;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return false;
-    std::string entryName = it->path().filename().string();
+    std::string entryName = Utf8FromPath(it->path().filename());
     if (entryName.empty() || entryName[0] == '.') continue;
     std::error_code typeEc;
     // Linked folders are not followed: a link back up the tree would never end.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/native.h"
+
 namespace q3 {
 
 Gate GateFor(EditCommand command, bool installFolderKnown, int playerCount) {
@@ -17,14 +19,14 @@ std::string WindowTitle(const Document* doc) {
   std::string title(kProgramTitle);
   if (!doc) return title;
   title += " - ";
-  title += std::filesystem::path(doc->path).filename().string();
+  title += Utf8FromPath(PathFromUtf8(doc->path).filename());
   if (doc->edited) title += '*';
   return title;
 }
 
 std::string SavegameFolder(const std::string& installFolder) {
   if (installFolder.empty()) return {};
-  return (std::filesystem::path(installFolder) / "SaveGameFiles").string();
+  return Utf8FromPath(PathFromUtf8(installFolder) / "SaveGameFiles");
 }
 
 bool IsSavegameFileName(std::string_view path) {

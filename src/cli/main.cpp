@@ -1,6 +1,9 @@
 // q3save: the savegame editor's rules on the command line, for scripted edits.
+#include <algorithm>
 #include "app/main_commands.h"
+
 #include "cli/cli.h"
+#include "platform/native.h"
 
 int main(int argc, char** argv) {
   q3::cli::Context ctx;
@@ -17,8 +20,13 @@ int main(int argc, char** argv) {
   q3::cli::AddRaceCommands(app, ctx);
   q3::cli::AddShipCommands(app, ctx);
   for (auto* command : app.get_subcommands({})) q3::cli::AddGameDirOption(*command, ctx);
+  // The arguments as UTF-8, paths among them, whatever the system's code page; CLI11 takes
+  // them without the program name, last first.
+  std::vector<std::string> args = q3::CommandLineArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
+  std::reverse(args.begin(), args.end());
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : q3::cli::kExitUsage;

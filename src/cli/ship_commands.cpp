@@ -328,8 +328,7 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
         if (!typed) return kExitUsage;
         name = std::move(*typed);
       }
-      const ShipDesign& d = editor->Commit(name,
-                                           o->obsolete ? *o->obsolete == "1" : editor->Design().obsolete != 0);
+      const ShipDesign& d = editor->Commit(name, o->obsolete ? *o->obsolete == "1" : editor->Design().obsolete != 0);
       if (!CommitDesign(*doc, slot, index, d)) {
         ctx.sink.Report(kCorruptSaveFile);
         return kExitFailure;

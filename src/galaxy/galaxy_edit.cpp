@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/native.h"
 #include "save/cursor.h"
 
 namespace q3 {
@@ -273,7 +274,7 @@ std::string CoordinatesText(const GalaxyState& galaxy) {
 }
 
 bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const auto text = CoordinatesText(galaxy);
   out.write(text.data(), std::streamsize(text.size()));

@@ -8,11 +8,27 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/native.h"
+
 namespace q3 {
 
 namespace {
 constexpr int kIgnoreCase = 2;  // unzLocateFile: compare names without regard to case
+
+// minizip's own file functions take the name in the system's narrow encoding; the editor's
+// paths are UTF-8, so the archive is opened here and minizip reads through the stream.
+voidpf ZCALLBACK OpenForUnzip(voidpf, const void* name, int) {
+  return FOpen(PathFromUtf8(static_cast<const char*>(name)), "rb");
 }
+
+unzFile OpenZip(const std::string& path) {
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = OpenForUnzip;
+  return unzOpen2_64(path.c_str(), &functions);
+}
+
+}  // namespace
 
 bool GameArchive::IsArchivePath(const std::string& path) {
   const auto dot = path.rfind('.');
@@ -27,14 +43,15 @@ bool GameArchive::IsArchivePath(const std::string& path) {
 GameArchive::GameArchive(const std::string& path) : path_(path) {
   isArchive_ = IsArchivePath(path);
   if (isArchive_) {
-    zip_ = unzOpen(path.c_str());
+    zip_ = OpenZip(path);
     failed_ = zip_ == nullptr;
     return;
   }
   // A folder is not a member: Windows refuses to open one as a file, so do we.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return;
-  file_ = std::fopen(path.c_str(), "rb");
+  const std::filesystem::path file = PathFromUtf8(path);
+  if (std::filesystem::is_directory(file, ec)) return;
+  file_ = FOpen(file, "rb");
   failed_ = file_ == nullptr;
 }
 

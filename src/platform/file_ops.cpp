@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/native.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -176,7 +178,9 @@ bool IsTempName(const std::string& name, const std::string& prefix) {
   return name.find_first_not_of(kTempLetters, prefix.size()) == std::string::npos;
 }
 
-std::string TempPrefix(const fs::path& stand_in_for) { return "." + stand_in_for.filename().string() + kTempMarker; }
+std::string TempPrefix(const fs::path& stand_in_for) {
+  return "." + Utf8FromPath(stand_in_for.filename()) + kTempMarker;
+}
 
 // Removes the temporary files of killed writes of these names; a running write holds the lock
 // on its own, so it keeps it.
@@ -186,7 +190,7 @@ void RemoveLeftovers(const fs::path& folder, const std::vector<fs::path>& names)
   std::error_code ec;
   fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
   for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     bool ours = false;
     for (const auto& p : prefixes) ours = ours || IsTempName(name, p);
     std::error_code typeEc;
@@ -206,7 +210,7 @@ bool CreateTemp(const fs::path& stand_in_for, int mode, Fd& fd, fs::path& temp) 
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempPrefix(stand_in_for);
     for (std::size_t i = 0; i < kTempRandomLength; ++i) name += kTempLetters[letter(random)];
-    temp = stand_in_for.parent_path() / name;
+    temp = stand_in_for.parent_path() / PathFromUtf8(name);
     const int opened = OpenFd(temp, kNewFileFlags, mode);
     if (opened < 0 && errno == EEXIST) continue;
     if (opened < 0) return false;
@@ -299,7 +303,7 @@ std::string WriteInPlace(const fs::path& path, std::span<const std::uint8_t> byt
 std::string ErrorText(int error) { return std::generic_category().message(error); }
 
 std::string ResolveLinks(const std::string& path) {
-  fs::path p(path);
+  fs::path p = PathFromUtf8(path);
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(p, ec)) break;
@@ -307,12 +311,12 @@ std::string ResolveLinks(const std::string& path) {
     if (ec) break;
     p = to.is_absolute() ? to : p.parent_path() / to;
   }
-  return p.string();
+  return Utf8FromPath(p);
 }
 
 FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup) {
   FileWriteResult result;
-  const fs::path target(ResolveLinks(path));
+  const fs::path target = PathFromUtf8(ResolveLinks(path));
   std::error_code ec;
   if (fs::is_symlink(target, ec)) {
     result.reason = ErrorText(ELOOP);
@@ -329,7 +333,8 @@ FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::ui
     result.reason = ErrorText(errno);
     return result;
   }
-  const fs::path backup = target.string() + ".bak";
+  fs::path backup = target;
+  backup += ".bak";
   RemoveLeftovers(target.parent_path(), {target, backup});
 
   // The old contents are needed for the backup and to undo a failed in-place write.
@@ -374,7 +379,7 @@ FileLock::~FileLock() {
 }
 
 std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path) {
-  const fs::path target(ResolveLinks(path));
+  const fs::path target = PathFromUtf8(ResolveLinks(path));
 #ifdef _WIN32
   // Another editor holding the file for writing makes the open fail with a sharing violation:
   // wait for it. The file stays readable and may be replaced meanwhile by our own save.
@@ -406,7 +411,7 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path) {
 
 std::optional<FileStamp> StampOf(const std::string& path) {
   std::error_code ec;
-  const fs::path target(ResolveLinks(path));
+  const fs::path target = PathFromUtf8(ResolveLinks(path));
   FileStamp stamp;
   stamp.size = fs::file_size(target, ec);
   if (ec) return std::nullopt;

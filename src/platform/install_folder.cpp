@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/native.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -204,37 +205,66 @@ InstallLookup LookupWinePrefix(const fs::path& prefix) {
   return r;
 }
 
-InstallLookup LookupInstallFolder() {
-  InstallLookup r;
 #ifdef _WIN32
+namespace {
+
+// Reads the location from one view of the local-machine registry (KEY_WOW64_64KEY or
+// KEY_WOW64_32KEY). nullopt when the key does not open there; an empty string when it holds
+// no string value.
+std::optional<std::string> ReadRegistryView(REGSAM view) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(kRegistryKey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return r;
-  char buffer[511] = {};
-  DWORD size = sizeof buffer - 1;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(kRegistryKey).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  const std::wstring name = WideFromUtf8(kRegistryValue);
+  std::string folder;
   DWORD type = 0;
-  if (RegQueryValueExA(key, std::string(kRegistryValue).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                       &size) == ERROR_SUCCESS &&
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    buffer[std::min<DWORD>(size, sizeof buffer - 1)] = 0;
-    r.folder = buffer;
-    r.source = InstallSource::Registry;
-  } else {
-    r.keyWithoutValue = true;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD got = DWORD(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &got) ==
+        ERROR_SUCCESS) {
+      text.resize(std::min<std::size_t>(got / sizeof(wchar_t), text.size()));
+      text.resize(std::min(text.find(L'\0'), text.size()));  // stored with or without its NUL
+      folder = Utf8FromWide(text);
+    }
   }
   RegCloseKey(key);
-  return r;
-#else
-  if (const char* env = std::getenv(std::string(kGameDirVariable).c_str()); env && *env) {
-    r.folder = env;
+  return folder;
+}
+
+}  // namespace
+#endif
+
+InstallLookup LookupInstallFolder() {
+  InstallLookup r;
+  if (auto env = EnvironmentVariable(kGameDirVariable); env && !env->empty()) {
+    r.folder = *env;
     r.source = InstallSource::Environment;
     return r;
   }
+#ifdef _WIN32
+  // The game's installer is 32-bit and writes to the 32-bit view; a 64-bit program sees the
+  // other one unless it asks. The 64-bit view first, then the 32-bit one.
+  bool keyFound = false;
+  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    const std::optional<std::string> folder = ReadRegistryView(view);
+    keyFound = keyFound || folder.has_value();
+    if (folder && !folder->empty()) {
+      r.folder = *folder;
+      r.source = InstallSource::Registry;
+      return r;
+    }
+  }
+  r.keyWithoutValue = keyFound;
+  return r;
+#else
   fs::path prefix;
-  if (const char* wp = std::getenv("WINEPREFIX"); wp && *wp)
-    prefix = wp;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    prefix = fs::path(home) / ".wine";
+  if (auto wp = EnvironmentVariable("WINEPREFIX"); wp && !wp->empty())
+    prefix = PathFromUtf8(*wp);
+  else if (auto home = EnvironmentVariable("HOME"); home && !home->empty())
+    prefix = PathFromUtf8(*home) / ".wine";
   else
     return r;
   return LookupWinePrefix(prefix);

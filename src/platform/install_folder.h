@@ -1,6 +1,6 @@
 #pragma once
-// Where the game is installed. On Windows the registry says; elsewhere an environment
-// variable, then the registry file of a Wine prefix.
+// Where the game is installed: an environment variable, then on Windows the registry and
+// elsewhere the registry file of a Wine prefix.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +23,8 @@ struct InstallLookup {
   bool keyWithoutValue = false;
 };
 
-// The full lookup of this system (Windows: the local-machine registry; elsewhere
-// Q3EDIT_GAME_DIR, then $WINEPREFIX or ~/.wine).
+// The full lookup of this system: Q3EDIT_GAME_DIR, then on Windows the local-machine
+// registry (its 64-bit view, then its 32-bit one), elsewhere $WINEPREFIX or ~/.wine.
 InstallLookup LookupInstallFolder();
 
 // The key's value in a Wine prefix's system.reg, turned into a path of this system through

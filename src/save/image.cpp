@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#include "platform/native.h"
 
 namespace q3 {
 
@@ -157,19 +158,20 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
   result.error = kUnableToOpenFile;
   std::error_code ec;
   // Only a regular file is read: a FIFO or a device would hang Open or never end.
-  const auto status = fs::status(fs::path(path), ec);
+  const fs::path file = PathFromUtf8(path);
+  const auto status = fs::status(file, ec);
   if (status.type() != fs::file_type::regular) {
-    result.reason = ErrorText(status.type() == fs::file_type::not_found ? ENOENT
+    result.reason = ErrorText(status.type() == fs::file_type::not_found   ? ENOENT
                               : status.type() == fs::file_type::directory ? EISDIR
-                                                                           : EINVAL);
+                                                                          : EINVAL);
     return result;
   }
-  const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+  const std::uintmax_t size = fs::file_size(file, ec);
   if (ec) {
     result.reason = ErrorText(ec.value());
     return result;
   }
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(FOpen(file, "rb"));
   if (!f) {
     result.reason = ErrorText(errno);
     return result;

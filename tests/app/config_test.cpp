@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/native.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -13,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-const std::string kSpreadsheets = "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
-const std::string kWStrings = "/GameDataSets/Classic_01/GameData/English/wStrings.qvd";
+const std::string kSpreadsheets = test::Native("/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd");
+const std::string kWStrings = test::Native("/GameDataSets/Classic_01/GameData/English/wStrings.qvd");
 
 // An installation with both archives (members do not matter for the configuration).
 struct Install {
@@ -125,7 +126,7 @@ TEST(Configuration, WritesTenLinesThatReadBack) {
   c.slots[4] = "/elsewhere/Weapons.txt";
   ASSERT_TRUE(WriteSettingsFile(c));
   std::string expected;
-  for (const auto& s : c.slots) expected += s + "\n";
+  for (const auto& s : c.slots) expected += s + std::string(test::kTextLineEnd);
   EXPECT_EQ(test::ReadAll(in.work + "/Settings.ini"), expected);
   EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).slots, c.slots);
 
@@ -141,8 +142,8 @@ TEST(FindFilesNamed, SearchesEveryDepthIgnoringCaseAndSkippingDotEntries) {
     test::WriteText(root + "/" + f, "x");
   std::vector<std::string> found;
   EXPECT_TRUE(FindFilesNamed(root, "spreadsheets.qvd", found));
-  EXPECT_EQ(found,
-            (Strings{root + "/a/deep/er/Spreadsheets.qvd", root + "/b/SPREADSHEETS.QVD", root + "/Spreadsheets.qvd"}));
+  EXPECT_EQ(found, (Strings{root + test::Native("/a/deep/er/Spreadsheets.qvd"),
+                            root + test::Native("/b/SPREADSHEETS.QVD"), root + test::Native("/Spreadsheets.qvd")}));
 
   std::vector<std::string> none;
   EXPECT_TRUE(FindFilesNamed(root + "/nowhere", "x", none));
@@ -151,7 +152,7 @@ TEST(FindFilesNamed, SearchesEveryDepthIgnoringCaseAndSkippingDotEntries) {
 
 // The installation of the settings dialog's example: loose files and archives.
 struct DialogInstall : Install {
-  std::string data = root + "/GameDataSets/Classic_01/GameData";
+  std::string data = root + test::Native("/GameDataSets/Classic_01/GameData");
   DialogInstall() {
     test::WriteText(data + "/English/wStrings/wsTechnology.txt", "x");
     test::WriteText(data + "/Mods/wstrings.QVD", "x");
@@ -165,12 +166,13 @@ TEST(SettingsDialogModel, ListsLooseFilesFirstThenArchives) {
   SettingsDialogModel m(c);
   EXPECT_EQ(m.EntryNames()[3], "wsTechnology.txt");
   EXPECT_EQ(m.CurrentEntry(), 0);
-  EXPECT_EQ(m.Candidates(), Strings{in.data + "/Common/Spreadsheets.qvd"});
+  EXPECT_EQ(m.Candidates(), Strings{in.data + test::Native("/Common/Spreadsheets.qvd")});
   EXPECT_EQ(m.Selected(), 0);
 
   m.ChangeEntry(3);
-  EXPECT_EQ(m.Candidates(), (Strings{in.data + "/English/wStrings/wsTechnology.txt", in.data + "/English/wStrings.qvd",
-                                     in.data + "/Mods/wstrings.QVD"}));
+  EXPECT_EQ(m.Candidates(),
+            (Strings{in.data + test::Native("/English/wStrings/wsTechnology.txt"),
+                     in.data + test::Native("/English/wStrings.qvd"), in.data + test::Native("/Mods/wstrings.QVD")}));
   EXPECT_EQ(m.Selected(), 1);  // the slot's current path
 }
 
@@ -178,18 +180,18 @@ TEST(SettingsDialogModel, OkStoresTheChoicesAndWritesTheFile) {
   DialogInstall in;
   RecordingSink sink;
   Configuration c = LoadConfiguration(sink, in.root, in.work);
-  c.slots[6] = in.data + "/MODS/WSTRINGS.QVD";  // matched without regard to case
+  c.slots[6] = in.data + test::Native("/MODS/WSTRINGS.QVD");  // matched without regard to case
   SettingsDialogModel m(c);
   m.ChangeEntry(3);
   m.Select(0);
   m.ChangeEntry(6);
-  EXPECT_EQ(m.WorkingPath(3), in.data + "/English/wStrings/wsTechnology.txt");
+  EXPECT_EQ(m.WorkingPath(3), in.data + test::Native("/English/wStrings/wsTechnology.txt"));
   EXPECT_EQ(m.Candidates().size(), 2u);  // no loose wsUIElem.txt: the two archives
   EXPECT_EQ(m.Selected(), 1);
   m.Select(0);
   ASSERT_TRUE(m.Accept(c));
-  EXPECT_EQ(c.Slot(3), in.data + "/English/wStrings/wsTechnology.txt");
-  EXPECT_EQ(c.Slot(6), in.data + "/English/wStrings.qvd");
+  EXPECT_EQ(c.Slot(3), in.data + test::Native("/English/wStrings/wsTechnology.txt"));
+  EXPECT_EQ(c.Slot(6), in.data + test::Native("/English/wStrings.qvd"));
   EXPECT_EQ(c.Slot(0), in.root + kSpreadsheets);
   EXPECT_EQ(LoadConfiguration(sink, in.root, in.work).slots, c.slots);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/native.h"
 #include "support/save_builder.h"
 
 namespace q3 {
@@ -50,7 +51,7 @@ TEST(MainCommands, SavegameNamesAndFolder) {
   EXPECT_FALSE(IsSavegameFileName("gam"));
   EXPECT_FALSE(IsSavegameFileName("notes.txt"));
   EXPECT_EQ(SavegameFolder(""), "");
-  EXPECT_EQ(SavegameFolder("/opt/q3"), "/opt/q3/SaveGameFiles");
+  EXPECT_EQ(SavegameFolder("/opt/q3"), "/opt/q3" + test::Native("/SaveGameFiles"));
 }
 
 TEST(MainCommands, LeavingAsksOnlyAfterAnEdit) {

@@ -7,6 +7,7 @@
 
 #include "q3save_runner.h"
 #include "support/demo_game_data.h"
+#include "support/native.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -34,7 +35,7 @@ TEST_F(GameDataCli, ConfigListsTheTenSlotsOfTheGivenInstallation) {
   ASSERT_EQ(j["slots"].size(), 10u);
   for (const auto& s : j["slots"]) EXPECT_TRUE(s["present"].get<bool>()) << s.dump();
   EXPECT_EQ(j["slots"][6]["data_file"], "wsUIElem.txt");
-  EXPECT_EQ(j["slots"][6]["path"], "game/" + std::string(test::kDemoWStringsPath));
+  EXPECT_EQ(j["slots"][6]["path"], "game" + test::Native("/" + std::string(test::kDemoWStringsPath)));
 
   r = Q3Save("--game-dir game config");
   EXPECT_EQ(r.code, 0);

@@ -50,8 +50,11 @@ TEST(Replace, ShiftsOnlyOffsetsStrictlyBehind) {
 }
 
 TEST(Replace, BatchMatchesOneByOne) {
-  const std::vector<Edit> edits = {
-      {40, 2, Bytes{9, 9, 9, 9, 9}}, {3, 1, Bytes{}}, {10, 0, Bytes{7, 7}}, {20, 4, Bytes{1, 2, 3, 4}}, {63, 1, Bytes{5, 5}}};
+  const std::vector<Edit> edits = {{40, 2, Bytes{9, 9, 9, 9, 9}},
+                                   {3, 1, Bytes{}},
+                                   {10, 0, Bytes{7, 7}},
+                                   {20, 4, Bytes{1, 2, 3, 4}},
+                                   {63, 1, Bytes{5, 5}}};
   SaveImage one(Iota(64)), batch(Iota(64));
   Recorder r1, r2;
   for (std::uint32_t o = 0; o < 64; ++o) r1.offsets.push_back(o);
@@ -121,6 +124,10 @@ TEST(Files, LoadAndStoreAtomically) {
   ASSERT_TRUE(StoreImage(path, Bytes{4, 5}, /*keepBackup=*/true));
   EXPECT_EQ(LoadImage(path).bytes, (Bytes{4, 5}));
   EXPECT_EQ(LoadImage(path + ".bak").bytes, (Bytes{1, 2, 3}));
+  // The next save with a backup replaces the older backup.
+  ASSERT_TRUE(StoreImage(path, Bytes{6}, /*keepBackup=*/true));
+  EXPECT_EQ(LoadImage(path).bytes, (Bytes{6}));
+  EXPECT_EQ(LoadImage(path + ".bak").bytes, (Bytes{4, 5}));
   // A target that cannot be written leaves nothing behind and reports failure.
   EXPECT_FALSE(StoreImage(dir.Path().string(), Bytes{1}));
   EXPECT_FALSE(StoreImage(dir.File("missing/x.GAM"), Bytes{1}));

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "support/demo_game_data.h"
 #include "support/demo_galaxy.h"
+#include "support/demo_game_data.h"
 #include "support/demo_ships.h"
 #include "support/demo_weapons.h"
 #include "support/galaxy_builder.h"

@@ -11,14 +11,15 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // name and the result are UTF-8 text.
+  std::string File(const std::string& name) const;
   const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
 
-// Reads a whole file (empty when it cannot be read).
+// Reads a whole file given by its UTF-8 path (empty when it cannot be read).
 std::string ReadAll(const std::string& path);
 
 }  // namespace q3::test

@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/gui/about_dlg.h"
 #include "app/gui/diff_dlg.h"
@@ -25,6 +24,7 @@
 #include "app/settings_form.h"
 #include "galaxy/gui/galaxy_dlg.h"
 #include "galaxy/gui/planet_editor_dlg.h"
+#include "platform/native.h"
 #include "players/gui/player_editor_dlg.h"
 #include "ships/gui/component_dialogs.h"
 #include "ships/gui/ship_list_dlg.h"
@@ -483,7 +483,7 @@ bool CMainDlg::MayLeave() {
   return MayLeaveDocument(
       doc_.get(),
       [this](const Document& doc) {
-        return services_.dialogs->AskSaveChanges(this, std::filesystem::path(doc.path).filename().string());
+        return services_.dialogs->AskSaveChanges(this, Utf8FromPath(PathFromUtf8(doc.path).filename()));
       },
       [this] { return OnSave(); });
 }

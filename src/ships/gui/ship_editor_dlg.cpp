@@ -1,5 +1,5 @@
-#include "platform/gui/game_text_qt.h"
 #include "ships/gui/ship_editor_dlg.h"
+#include "platform/gui/game_text_qt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,8 +36,7 @@ constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent,
-                               MessageSink* sink)
+CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent, MessageSink* sink)
     : QDialog(parent), doc_(doc), boxes_(this), sink_(sink ? *sink : boxes_), slot_(slot), index_(index) {
   setWindowTitle("Ship Editor");
   if (slot < doc.players.slots.size() && index < doc.players.slots[slot].designs.size())

@@ -1,0 +1,23 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 toolchain (posix threads, for
+# std::thread and friends). Programs of the build (the demo generator, test discovery) and the
+# tests run under Wine, through scripts/wine-run.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(Q3_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${Q3_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${Q3_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${Q3_MINGW_TRIPLE}-windres)
+
+# Libraries and headers come from the Windows sysroot only, never from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${Q3_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static: the .exe files need no DLL beside them (libstdc++, libgcc, winpthread, zlib).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(ZLIB_USE_STATIC_LIBS ON)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -1,0 +1,39 @@
+#pragma once
+// This system's text at the editor's edges: paths, the command line and the environment. The
+// editor holds all of them as UTF-8. On Windows a std::filesystem::path built from plain char
+// text reads it in the ANSI code page, where a folder such as "存档" has no spelling; char8_t
+// text is read as UTF-8 everywhere.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q3 {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// std::fopen for a path of this system (std::fopen's narrow name misses some on Windows).
+std::FILE* FOpen(const std::filesystem::path& path, const char* mode);
+
+// Copies a file, replacing the target when there is one. False when that fails.
+bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes an open file's data to the disk. False when that fails.
+bool SyncFile(std::FILE* file);
+
+// The program's arguments as UTF-8 text. On Windows they are taken from the UTF-16 command
+// line (argv holds them in the ANSI code page); elsewhere argv is UTF-8 already.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// An environment variable's value as UTF-8 text; nullopt when it is not set.
+std::optional<std::string> EnvironmentVariable(std::string_view name);
+
+#ifdef _WIN32
+std::wstring WideFromUtf8(std::string_view utf8);
+std::string Utf8FromWide(std::wstring_view wide);
+#endif
+
+}  // namespace q3
