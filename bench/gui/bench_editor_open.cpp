@@ -19,6 +19,7 @@ class NoDialogs : public q3::UserDialogs {
   std::string OpenSavegame(QWidget*, const std::string&) override { return {}; }
   std::string SaveSavegame(QWidget*, const std::string&) override { return {}; }
   q3::UnsavedChoice AskSaveChanges(QWidget*, const std::string&) override { return q3::UnsavedChoice::Discard; }
+  bool AskOverwriteChanged(QWidget*, const std::string&) override { return false; }
 };
 
 void EditorOpenVsCoreOpen(benchmark::State& state) {

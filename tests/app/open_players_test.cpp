@@ -41,7 +41,9 @@ std::unique_ptr<Parsed> Parse(const Bytes& bytes, const OpenOptions& options = {
   return p;
 }
 
-std::uint32_t SectionLength(const Document& doc) { return GetU32(doc.image.Data().data() + *doc.players.sectionOffset + 8); }
+std::uint32_t SectionLength(const Document& doc) {
+  return GetU32(doc.image.Data().data() + *doc.players.sectionOffset + 8);
+}
 
 TEST(OpenPlayers, FillsEverySlotAndDesignLocationAsBuilt) {
   auto plan = DefaultSave();
@@ -144,8 +146,10 @@ TEST(OpenPlayers, UnknownComponentOrHullPartKindIsCorrupt) {
   for (bool hull : {false, true}) {
     auto plan = DefaultSave();
     auto& design = plan.players.records[1].designs[1];
-    if (hull) design.hullParts[0].kind = "ShipHulX";
-    else design.components[0].kind = "ShipIteX";
+    if (hull)
+      design.hullParts[0].kind = "ShipHulX";
+    else
+      design.components[0].kind = "ShipIteX";
     EXPECT_EQ(Parse(BuildSave(plan))->result.error, "Corrupt save file") << hull;
   }
 }
@@ -272,11 +276,11 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   test::TempDir dir;
   const auto archive = dir.File("wStrings.qvd");
   test::WriteZip(archive, {{"wStrings/wsTechnology.txt", test::Utf16Text("\\*HULLKEY Light Hull  \n"
-                                                                            "\\*HULLOPT Reinforced Option\n")},
+                                                                         "\\*HULLOPT Reinforced Option\n")},
                            {"wStrings/wsUIElem.txt", test::Utf16Text("\\!RACE_\n  Terran\n  Saurian\n\n"
                                                                      "\\!SPECS00\n  Accord\n  Union\n\n"
                                                                      "\\!SPECS01\n  Dominion\n\n")}});
-  OpenOptions options{archive, archive, {}};
+  OpenOptions options{archive, archive, {}, {}};
   auto p = Parse(BuildSave(DefaultSave()), options);
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& doc = *p->result.document;
@@ -289,7 +293,7 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion");
   EXPECT_EQ(RaceDisplayName(doc.species, 2, 0), "");
 
-  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}});
+  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}, {}});
   ASSERT_TRUE(p->result.document);
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
@@ -302,7 +306,7 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   const auto strings = (dir.Path() / "game" / test::kDemoWStringsPath).string();
   RecordingSink sink;
   NullProgress progress;
-  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress, OpenOptions{strings, strings, {}});
+  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress, OpenOptions{strings, strings, {}, {}});
   ASSERT_TRUE(doc);
   EXPECT_TRUE(sink.messages.empty());
   // Every technology has its name from the string table but the hull options and armor
