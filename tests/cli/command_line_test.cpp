@@ -46,10 +46,10 @@ TEST_F(CommandLine, RefusesBadValuesNamingTheOption) {
       // Outside the loaded savegame.
       {"edit-player G --player 9 --flag 1", "--player"},
       {"designs G --player -1", "--player"},
-      {"planets G --system 9", "--system"},
+      {"planets G --system 99", "--system"},
       {"edit-planet G --system 3 --planet 7 --gravity 1", "--planet"},
       {"edit-region G --system 3 --planet 0 --region 5 --terrain 1", "--region"},
-      {"add-lane G --system 1 --to 40", "--to"},
+      {"add-lane G --system 1 --to 99", "--to"},
       {"edit-region G --system 3 --planet 0 --region 0 --race 99", "--race"},
       // The old positional form and the option at once.
       {"edit-player G 1 --player 2 --name X", "--player"},

@@ -209,7 +209,7 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
   EXPECT_EQ(Systems(dir, out)[3]["lanes"][0]["system"], 2);
   r = run("edit-lane " + game + " 3 0 1");  // 3-1 exists already
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Error: Duplicate starlane detected\n");
+  EXPECT_EQ(r.err, "q3save: " + game + ": Error: Duplicate starlane detected\n");
   EXPECT_EQ(run("edit-lane " + game + " 3 4 2").code, 1);  // no lane 3-4 to move
 
   r = run("edit-region " + game + " --system 0 --planet 0 --region 1 --all --owner 2 --population 3.5");

@@ -157,7 +157,10 @@ TEST(SavingCli, ExportsWriteToStandardOutput) {
   toOut = test::RunQ3Save(dir, "export-coordinates G.GAM -o -");
   ASSERT_EQ(toOut.code, 0) << toOut.err;
   EXPECT_FALSE(toOut.out.empty());
-  EXPECT_EQ(toOut.out, test::ReadAll(dir.File("c.log")));
+  // The file keeps the game's CR LF line ends; standard output has the terminal's.
+  std::string file = test::ReadAll(dir.File("c.log"));
+  std::erase(file, '\r');
+  EXPECT_EQ(toOut.out, file);
 }
 
 // Every name a user can type goes into the savegame in its 8-bit characters and comes back out
