@@ -142,6 +142,15 @@ TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
        },
        ""},
       {"Change Settings", [](Document& d) { d.settings.turnLength = 3; }, ""},
+      {"Ship Edit",
+       [](Document& d) {
+         auto read = ReadDesignAt(d.image, d.players.slots[1].designs[0]);
+         ASSERT_TRUE(read);
+         read->design.name = "A much longer design name";
+         ASSERT_TRUE(CommitDesign(d, 1, 0, read->design));
+       },
+       ""},
+      {"Edit Race", [](Document& d) { d.races[1].keyList1 = {"GRPFARM"}; }, ""},
   };
   auto doc = Demo();
   History history;
@@ -153,12 +162,13 @@ TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
     history.Record(std::move(before), *doc, e.name);
     states.push_back(CaptureState(*doc));
   }
-  ASSERT_EQ(history.StepCount(), 3u);
-  EXPECT_EQ(history.UndoName(), "Change Settings");
+  ASSERT_EQ(history.StepCount(), edits.size());
+  EXPECT_EQ(history.UndoName(), "Edit Race");
   auto same = [&](const DocumentState& s) {
     EXPECT_EQ(doc->image.Data(), s.image);
     EXPECT_EQ(doc->settings, s.settings);
     EXPECT_EQ(doc->players.slots, s.slots);
+    EXPECT_TRUE(doc->races == s.races);
   };
   for (std::size_t i = states.size() - 1; i-- > 0;) {
     ASSERT_TRUE(history.Undo(*doc));
