@@ -179,7 +179,8 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
 
   std::array<std::uint8_t, 8> lead{};
   const std::size_t leadRead = std::fread(lead.data(), 1, std::min(leadingTag.size(), lead.size()), f.get());
-  if (leadRead != leadingTag.size() || std::memcmp(lead.data(), leadingTag.data(), leadRead) != 0) {
+  if (leadRead != leadingTag.size() || !std::equal(leadingTag.begin(), leadingTag.end(), lead.begin(),
+                                                   [](char t, std::uint8_t b) { return std::uint8_t(t) == b; })) {
     result.error = kIncompatibleFormat;
     return result;
   }
