@@ -91,6 +91,9 @@ TEST(Configuration, StartUpCheckReportsTheUnopenableSlotsInOneMessage) {
   EXPECT_EQ(sink.messages, Strings{partial.root + " not found\n\nCheck Edit->Settings"});
 }
 
+// The lookup of this test is the Wine prefix's, and it sets the environment the POSIX way; on
+// Windows the registry answers instead (tested by the command-line suite there).
+#ifndef _WIN32
 TEST(Configuration, ChosenGameFolderServesOnlyWhenNothingElseNamesOne) {
   Install in;
   RecordingSink sink;
@@ -118,6 +121,7 @@ TEST(Configuration, ChosenGameFolderServesOnlyWhenNothingElseNamesOne) {
   else
     setenv("WINEPREFIX", savedPrefix.c_str(), 1);
 }
+#endif
 
 TEST(Configuration, WritesTenLinesThatReadBack) {
   Install in;
