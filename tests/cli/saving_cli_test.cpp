@@ -1,3 +1,6 @@
+// These cases use the POSIX file system's own calls (modes, owners, FIFOs, users, resource
+// limits); the Windows build leaves them out.
+#ifndef _WIN32
 // Saving from the command line on real files: where the bytes go, what is refused, and what
 // the messages say.
 #include <gtest/gtest.h>
@@ -199,3 +202,4 @@ TEST(SavingCli, NamesAreStoredInTheGamesCharacterSet) {
 
 }  // namespace
 }  // namespace q3
+#endif  // _WIN32

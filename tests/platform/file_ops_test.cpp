@@ -1,3 +1,6 @@
+// These cases use the POSIX file system's own calls (modes, owners, FIFOs, users, resource
+// limits); the Windows build leaves them out.
+#ifndef _WIN32
 #include "platform/file_ops.h"
 
 #include <gtest/gtest.h>
@@ -226,3 +229,4 @@ TEST(FileStamp, ChangesWhenTheFileIsReplaced) {
 
 }  // namespace
 }  // namespace q3
+#endif  // _WIN32
