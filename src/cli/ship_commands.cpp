@@ -175,21 +175,21 @@ int Refuse(std::string_view what) {
   return kExitFailure;
 }
 
-// "LINE[:SPEC]" or "KIND[:SPEC]".
-std::pair<std::string, std::string> SplitSpec(const std::string& arg) {
+// "LINE[:CONTROLS]" or "KIND[:CONTROLS]".
+std::pair<std::string, std::string> SplitControls(const std::string& arg) {
   const auto colon = arg.find(':');
   if (colon == std::string::npos) return {arg, ""};
   return {arg.substr(0, colon), arg.substr(colon + 1)};
 }
 
 // Opens a form's dialog (a weapon-type one loads its weapon table first, its failure reported
-// to the sink), sets a SPEC on it and presses its OK; the error text when refused.
-std::optional<std::string> RunForm(ComponentForm& form, const std::string& spec, const Document& doc,
+// to the sink), sets a control list on it and presses its OK; the error text when refused.
+std::optional<std::string> RunForm(ComponentForm& form, const std::string& controls, const Document& doc,
                                    MessageSink& sink) {
   if (!LoadWeaponTable(form, doc.weaponTables, sink)) return std::string("the dialog cannot load its weapon table");
-  const auto pairs = ParseSpec(spec);
-  if (!pairs) return "\"" + spec + "\" is not a list of name=value pairs";
-  if (auto error = ApplySpec(form, *pairs)) return error;
+  const auto pairs = ParseControls(controls);
+  if (!pairs) return "\"" + controls + "\" is not a list of name=value pairs";
+  if (auto error = ApplyControls(form, *pairs)) return error;
   if (!form.Ok()) {
     if (dynamic_cast<const WeaponTableForm*>(&form))
       return std::string("nothing to apply: a list is empty or the weapon table has no row for the choice");
@@ -265,9 +265,9 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("--hull-option", o->hullOption, "Ship Type by technology key")->type_name("KEY");
     cmd->add_option("--armor-class", o->armorClass, "Armor Type by technology key")->type_name("KEY");
     cmd->add_option("--armor-thickness", o->armorThickness, "Armor Thickness by technology key")->type_name("KEY");
-    auto* edit = cmd->add_option("--edit-component", o->edits, "Edit a Components line")->type_name("LINE[:SPEC]");
+    auto* edit = cmd->add_option("--edit-component", o->edits, "Edit a Components line")->type_name("LINE[:CONTROLS]");
     auto* del = cmd->add_option("--delete-component", o->deletes, "Delete a Components line")->type_name("LINE");
-    auto* add = cmd->add_option("--add-component", o->adds, "Add a component")->type_name("KIND[:SPEC]");
+    auto* add = cmd->add_option("--add-component", o->adds, "Add a component")->type_name("KIND[:CONTROLS]");
     for (auto* opt : {edit, del, add}) opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
     OnRun(*cmd, ctx, [&ctx, o, cmd, edit, del, add] {
       if (!CheckWriteTarget(o->target, "edit-design")) return kExitUsage;
@@ -296,20 +296,20 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
       for (const CLI::Option* opt : cmd->parse_order()) {
         std::string error;
         if (opt == edit) {
-          const auto [lineText, spec] = SplitSpec(o->edits[nextEdit++]);
+          const auto [lineText, controls] = SplitControls(o->edits[nextEdit++]);
           const auto line = LineOf(*editor, lineText, error);
           if (!line) return Refuse(error);
           auto form = editor->EditForm(*line);
           if (!form)
             return Refuse("component line " + lineText + " (" + std::string(editor->LineComponent(*line)->KindKey()) +
                           ") has no dialog to edit it");
-          if (auto e = RunForm(*form, spec, *doc, ctx.sink)) return Refuse("line " + lineText + ": " + *e);
+          if (auto e = RunForm(*form, controls, *doc, ctx.sink)) return Refuse("line " + lineText + ": " + *e);
         } else if (opt == del) {
           const auto line = LineOf(*editor, o->deletes[nextDelete++], error);
           if (!line) return Refuse(error);
           editor->DeleteComponent(*line);
         } else if (opt == add) {
-          const auto [kindText, spec] = SplitSpec(o->adds[nextAdd++]);
+          const auto [kindText, controls] = SplitControls(o->adds[nextAdd++]);
           const ComponentKindInfo* kind = FindKindChoice(kindText);
           if (!kind) return Refuse("no component kind \"" + kindText + "\"");
           if (!kind->makeForm) return Refuse("components of kind \"" + kindText + "\" cannot be added yet");
@@ -317,7 +317,7 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
           auto component = NewComponent(kind->kind);
           component->design = &editor->Design();
           auto form = MakeForm(*component, editor->Design(), doc->techs);
-          if (auto e = RunForm(*form, spec, *doc, ctx.sink)) return Refuse(kindText + ": " + *e);
+          if (auto e = RunForm(*form, controls, *doc, ctx.sink)) return Refuse(kindText + ": " + *e);
           editor->AppendComponent(std::move(component));
         }
       }

@@ -42,10 +42,10 @@ void ApplyShipItem(ItemComponent& c, ShipDesign& d, const TechRecord& item);
 // A number edit's text as the dialogs read it: the leading digits after an optional sign
 // (0 when there are none).
 int LeadingInteger(std::string_view text);
-// A SPEC number: only digits, within int; none otherwise.
+// A control-list number: only digits, within int; none otherwise.
 std::optional<int> ParseNumber(std::string_view text);
 
-// Selecting a list entry by key for a SPEC: the error text when no entry has it.
+// Selecting a list entry by key for a control list: the error text when no entry has it.
 std::optional<std::string> SelectByKey(TechList& list, const TechTable& techs, std::string_view key,
                                        std::string_view control);
 

@@ -56,22 +56,22 @@ std::unique_ptr<ComponentForm> MakeForm(Component& component, ShipDesign& design
   return info->makeForm(component, design, techs);
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseSpec(std::string_view spec) {
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseControls(std::string_view controls) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  while (!spec.empty()) {
-    const auto comma = spec.find(',');
-    const std::string_view pair = spec.substr(0, comma);
+  while (!controls.empty()) {
+    const auto comma = controls.find(',');
+    const std::string_view pair = controls.substr(0, comma);
     const auto eq = pair.find('=');
     if (eq == std::string_view::npos || eq == 0) return std::nullopt;
     pairs.emplace_back(std::string(pair.substr(0, eq)), std::string(pair.substr(eq + 1)));
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    controls.remove_prefix(comma + 1);
   }
   return pairs;
 }
 
-std::optional<std::string> ApplySpec(ComponentForm& form,
-                                     const std::vector<std::pair<std::string, std::string>>& pairs) {
+std::optional<std::string> ApplyControls(ComponentForm& form,
+                                         const std::vector<std::pair<std::string, std::string>>& pairs) {
   for (const bool numbers : {false, true})
     for (const auto& [name, value] : pairs)
       if (form.IsNumber(name) == numbers)

@@ -5,7 +5,7 @@
 // How a kind plugs in (one entry per kind, nothing else to touch in the core):
 //   1. Write the kind's dialog model, a ComponentForm: it is built on the component, its
 //      design and the technology catalogue and shows what the dialog shows when it opens;
-//      Set(name, value) sets one control the way q3save's SPEC names it ("engine=KEY",
+//      Set(name, value) sets one control the way q3save's control list names it ("engine=KEY",
 //      "speed=N"), Ok() is the dialog's OK and runs the kind's Apply on plain values.
 //   2. Put its factory into the kind's row of the table in component_kinds.cpp
 //      (kKinds[...].makeForm). A row whose makeForm is null is listed in "Add Component" but
@@ -32,10 +32,10 @@ class ShipDesign;
 class ComponentForm {
  public:
   virtual ~ComponentForm() = default;
-  // Sets the control called name (as a SPEC names it) from text. The error text when the name
+  // Sets the control called name (as a control list names it) from text. The error text when the name
   // is unknown or the value is refused; nothing changes then.
   virtual std::optional<std::string> Set(std::string_view name, std::string_view value) = 0;
-  // True for controls that are numbers typed in an edit: a SPEC sets them after the lists,
+  // True for controls that are numbers typed in an edit: a control list sets them after the lists,
   // since choosing from a list may propose a number.
   virtual bool IsNumber(std::string_view name) const = 0;
   // "OK": applies the controls to the component and to its design's totals. False when there
@@ -62,12 +62,12 @@ const ComponentKindInfo* FindKindChoice(std::string_view textOrKey);
 // A form for the component, or null when its kind has none (yet).
 std::unique_ptr<ComponentForm> MakeForm(Component& component, ShipDesign& design, const TechTable& techs);
 
-// SPEC: comma-separated name=value pairs. None when a pair lacks its '='.
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseSpec(std::string_view spec);
+// A control list: comma-separated name=value pairs. None when a pair lacks its '='.
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseControls(std::string_view controls);
 // Sets the pairs on the form (lists first, then numbers, each group in the order given); the
 // first refusal's text.
-std::optional<std::string> ApplySpec(ComponentForm& form,
-                                     const std::vector<std::pair<std::string, std::string>>& pairs);
+std::optional<std::string> ApplyControls(ComponentForm& form,
+                                         const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // The Components line: count "%.2u", a blank, the technology's display name ("Unknown" when
 // no technology has the key).

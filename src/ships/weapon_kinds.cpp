@@ -60,7 +60,7 @@ std::optional<std::string> UnknownControl(std::string_view name, std::string_vie
   return "unknown control \"" + std::string(name) + "\" (this kind takes " + std::string(names) + ")";
 }
 
-// A SPEC number for a count edit.
+// A control-list number for a count edit.
 std::optional<std::string> SetCount(std::uint32_t& target, std::string_view name, std::string_view value) {
   const auto n = ParseNumber(value);
   if (!n) return std::string(name) + ": \"" + std::string(value) + "\" is not a number";
@@ -595,7 +595,7 @@ CarriedChoices CarriedForm::Choices() const {
 }
 
 bool CarriedForm::IsNumber(std::string_view name) const {
-  // box 1 depends on the weapon, so a SPEC sets it after the lists, as the numbers.
+  // box 1 depends on the weapon, so a control list sets it after the lists, as the numbers.
   if (name == "modifier") return true;
   return IsMissile() ? name == "racks" || name == "rack-size" : name == "number";
 }

@@ -123,7 +123,7 @@ class WeaponsForm : public WeaponTableForm {
  public:
   WeaponsForm(WeaponComponent& c, ShipDesign& d, const TechTable& techs);
   std::optional<std::string> Set(std::string_view name, std::string_view value) override;
-  // The modifier boxes depend on the weapon, so a SPEC sets them after the lists, as numbers.
+  // The modifier boxes depend on the weapon, so a control list sets them after the lists, as numbers.
   bool IsNumber(std::string_view name) const override { return name == "number" || name == "modifiers"; }
   bool Ok() override;
   std::optional<WeaponStats> Preview() const override;

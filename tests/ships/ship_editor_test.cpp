@@ -191,20 +191,20 @@ struct EditorWith {
   ShipEditor editor{HullDesign(), techs};
   ShipDesign& d() { return editor.Design(); }
 
-  // Adds a component of kind through its form with the SPEC; the new line.
-  int Add(ComponentKind kind, std::string_view spec = "") {
+  // Adds a component of kind through its form with the control list; the new line.
+  int Add(ComponentKind kind, std::string_view controls = "") {
     auto c = NewComponent(kind);
     c->design = &d();
     auto form = MakeForm(*c, d(), techs);
     EXPECT_TRUE(form);
-    EXPECT_FALSE(ApplySpec(*form, *ParseSpec(spec)));
+    EXPECT_FALSE(ApplyControls(*form, *ParseControls(controls)));
     EXPECT_TRUE(form->Ok());
     return editor.AppendComponent(std::move(c));
   }
-  void Edit(int line, std::string_view spec) {
+  void Edit(int line, std::string_view controls) {
     auto form = editor.EditForm(line);
     ASSERT_TRUE(form);
-    ASSERT_FALSE(ApplySpec(*form, *ParseSpec(spec)));
+    ASSERT_FALSE(ApplyControls(*form, *ParseControls(controls)));
     ASSERT_TRUE(form->Ok());
   }
 };
@@ -375,10 +375,10 @@ TEST(Components, SpecRefusals) {
       {&shields, "colour=red"},      {&engines, "speed=fast"}, {&engines, "speed=-3"},
       {&engines, "engine=WARPA"},    {&cloaks, "number=2"},
   };
-  for (const auto& [form, spec] : refused) EXPECT_TRUE(ApplySpec(*form, *ParseSpec(spec))) << spec;
-  EXPECT_FALSE(ParseSpec("speed"));
-  EXPECT_FALSE(ParseSpec("=3"));
-  EXPECT_EQ(ParseSpec("")->size(), 0u);
+  for (const auto& [form, controls] : refused) EXPECT_TRUE(ApplyControls(*form, *ParseControls(controls))) << controls;
+  EXPECT_FALSE(ParseControls("speed"));
+  EXPECT_FALSE(ParseControls("=3"));
+  EXPECT_EQ(ParseControls("")->size(), 0u);
   EXPECT_EQ(LeadingInteger(" 12abc"), 12);
   EXPECT_EQ(LeadingInteger("abc"), 0);
 }

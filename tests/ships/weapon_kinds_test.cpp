@@ -209,19 +209,19 @@ TEST_F(WeaponFixture, SpecNamesSetTheDialogControls) {
   auto form = MakeForm(*c, t.design, techs);
   ASSERT_TRUE(form);
   static_cast<WeaponTableForm&>(*form).SetRows(rows);
-  // The modifiers follow the weapon wherever they stand in the SPEC.
-  ASSERT_FALSE(ApplySpec(*form, *ParseSpec("modifiers=modfire+MODPLUS,number=3,mount=mount,weapon=wplaser")));
+  // The modifiers follow the weapon wherever they stand in the control list.
+  ASSERT_FALSE(ApplyControls(*form, *ParseControls("modifiers=modfire+MODPLUS,number=3,mount=mount,weapon=wplaser")));
   ASSERT_TRUE(form->Ok());
   const auto& w = static_cast<const WeaponComponent&>(*c);
   EXPECT_EQ(w.modifiers, (std::vector<std::string>{"MODPLUS", "MODFIRE"}));  // box order
   EXPECT_EQ(w.count, 3u);
   EXPECT_EQ(w.values[3], 17);
-  ASSERT_FALSE(ApplySpec(*form, *ParseSpec("modifiers=")));
+  ASSERT_FALSE(ApplyControls(*form, *ParseControls("modifiers=")));
   ASSERT_TRUE(form->Ok());
   EXPECT_TRUE(w.modifiers.empty());
 
   const struct {
-    const char* spec;
+    const char* controls;
     const char* error;
   } refused[] = {
       {"weapon=NOPE", "weapon: no technology of category \"ShWepSys\" has the key \"NOPE\""},
@@ -233,7 +233,7 @@ TEST_F(WeaponFixture, SpecNamesSetTheDialogControls) {
   };
   for (const auto& r : refused) {
     WeaponsForm f(static_cast<WeaponComponent&>(*c), t.design, techs);
-    EXPECT_EQ(ApplySpec(f, *ParseSpec(r.spec)), std::optional<std::string>(r.error)) << r.spec;
+    EXPECT_EQ(ApplyControls(f, *ParseControls(r.controls)), std::optional<std::string>(r.error)) << r.controls;
   }
 }
 
@@ -479,8 +479,9 @@ TEST_F(CarriedFixture, SpecNamesSetTheDialogControls) {
   FighterComponent f;
   CarriedForm fighter(f, t.design, techs);
   fighter.SetRows(fighterRows);
-  ASSERT_FALSE(ApplySpec(fighter, *ParseSpec("modifier=1,weapon=ftrlaser,chassis=FTRCHAS,number=2,armor=armtitan,"
-                                             "shields=none")));
+  ASSERT_FALSE(
+      ApplyControls(fighter, *ParseControls("modifier=1,weapon=ftrlaser,chassis=FTRCHAS,number=2,armor=armtitan,"
+                                            "shields=none")));
   ASSERT_TRUE(fighter.Ok());
   EXPECT_EQ(f.unitCost, expected.unitCost);
   EXPECT_EQ(f.weapon.modifiers1, expected.weapon.modifiers1);
@@ -490,14 +491,15 @@ TEST_F(CarriedFixture, SpecNamesSetTheDialogControls) {
   MissileComponent m;
   CarriedForm missile(m, t.design, techs);
   missile.SetRows(missileRows);
-  ASSERT_FALSE(ApplySpec(missile, *ParseSpec("warhead=WARHEAD,chassis=MSLCHAS,racks=2,rack-size=3,modifier=0")));
+  ASSERT_FALSE(
+      ApplyControls(missile, *ParseControls("warhead=WARHEAD,chassis=MSLCHAS,racks=2,rack-size=3,modifier=0")));
   ASSERT_TRUE(missile.Ok());
   EXPECT_EQ(m.rackSize, 3u);
   EXPECT_EQ(m.unitCost, 180);
 
   const struct {
     bool missile;
-    const char* spec;
+    const char* controls;
     const char* error;
   } refused[] = {
       {false, "modifier=2", "modifier: \"2\" is not 0 or 1"},
@@ -510,7 +512,7 @@ TEST_F(CarriedFixture, SpecNamesSetTheDialogControls) {
   };
   for (const auto& r : refused) {
     CarriedForm form = r.missile ? CarriedForm(m, t.design, techs) : CarriedForm(f, t.design, techs);
-    EXPECT_EQ(ApplySpec(form, *ParseSpec(r.spec)), std::optional<std::string>(r.error)) << r.spec;
+    EXPECT_EQ(ApplyControls(form, *ParseControls(r.controls)), std::optional<std::string>(r.error)) << r.controls;
   }
 }
 
