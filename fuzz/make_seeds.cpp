@@ -30,13 +30,15 @@ void WriteLargeSeeds(const fs::path& root) {
     for (int d = 0; d < 2; ++d) r.designs.push_back(q3::test::EveryKindDesign("Design " + std::to_string(d)));
   q3::test::WriteFile((root / "open" / "every-slot.GAM").string(), q3::test::BuildSave(plan));
 
+  // The tables keep to a thousand lines: every line is parsed under the sanitizers, and at four
+  // thousand the table targets ran a hundred inputs a second.
   std::string table = "TableStart\tLarge\r\nColumnHeadingsStart\tA\tB\tC\r\n";
-  for (int i = 0; i < 4000; ++i)
+  for (int i = 0; i < 1000; ++i)
     table += "Row" + std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i * 0.25) + "\t-1\r\n";
   table += "TableEnd\r\n";
   q3::test::WriteZip((root / "spreadsheet" / "large.qvd").string(), {{"Spreadsheets/habitability.txt", table}});
   std::string strings = "\\!RACE\n";
-  for (int i = 0; i < 4000; ++i)
+  for (int i = 0; i < 1000; ++i)
     strings += "\\*KEY" + std::to_string(10000 + i) + " Text number " + std::to_string(i) + "\n";
   q3::test::WriteZip((root / "string_table" / "large.qvd").string(),
                      {{"wStrings/wsTechnology.txt", q3::test::Utf16Text(strings)}});
