@@ -111,9 +111,10 @@ HeldLock* HeldLockOn(const fs::path& p) {
 }
 
 // Puts from in place of to, which a lock of this process holds, and moves the lock to the new
-// file. Windows replaces no open file, so the old one is let go just before it is replaced;
-// the new one is held before that, so no other writer gets at it in between. A failed
-// replacement leaves the old file as it was and takes its lock again.
+// file, which is held from before it takes the name. Windows replaces no open file: there the
+// old one is let go for the moment of the replacement (Wine, and file systems with POSIX
+// rename, replace it while it is held). A failed replacement leaves the old file as it was
+// and takes its lock again.
 bool HandOver(HeldLock& lock, const fs::path& from, const fs::path& to, std::string& reason) {
   const HANDLE fresh = OpenLocked(from);
   if (fresh == INVALID_HANDLE_VALUE) {
@@ -122,24 +123,36 @@ bool HandOver(HeldLock& lock, const fs::path& from, const fs::path& to, std::str
   }
   const auto freshId = IdOfHandle(fresh);
   std::intptr_t& handle = FileLockAccess::Handle(*lock.lock);
-  CloseHandle(reinterpret_cast<HANDLE>(handle));
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const auto replace = [&] {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  bool replaced = replace();
+  DWORD error = replaced ? 0 : GetLastError();
+  const bool refusedWhileOpen = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+  if (replaced || refusedWhileOpen) CloseHandle(reinterpret_cast<HANDLE>(handle));
+  if (refusedWhileOpen) {
+    replaced = replace();
+    error = replaced ? 0 : GetLastError();
+  }
+  if (replaced) {
     handle = reinterpret_cast<std::intptr_t>(fresh);
     lock.id = freshId;
     return true;
   }
-  reason = SystemText(GetLastError());
+  reason = SystemText(error);
   CloseHandle(fresh);
-  const HANDLE old = OpenLocked(to);
-  handle = reinterpret_cast<std::intptr_t>(old);
-  lock.id = IdOfHandle(old);
+  if (refusedWhileOpen) {
+    const HANDLE old = OpenLocked(to);
+    handle = reinterpret_cast<std::intptr_t>(old);
+    lock.id = IdOfHandle(old);
+  }
   return false;
 }
 
 bool RenameOver(const fs::path& from, const fs::path& to, std::string& reason) {
   {
-    // Where the system would replace the locked file after all (Wine does), the lock would
-    // stay on the old one: it is handed over either way.
+    // Where the system replaces the locked file after all, the lock would stay on the old
+    // one: it is handed over either way.
     std::lock_guard guard(locksMutex);
     if (HeldLock* held = HeldLockOn(to)) return HandOver(*held, from, to, reason);
   }

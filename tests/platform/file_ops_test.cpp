@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-void Put(const std::string& path, const std::string& text) { std::ofstream(PathFromUtf8(path), std::ios::binary) << text; }
+void Put(const std::string& path, const std::string& text) {
+  std::ofstream(PathFromUtf8(path), std::ios::binary) << text;
+}
 
 // The names in a folder, so a test sees that no temporary file stayed behind.
 std::vector<std::string> Names(const fs::path& folder) {
@@ -67,17 +69,28 @@ TEST(WriteFileSafely, BackupThatCannotBeMadeDoesNotStopTheWrite) {
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"G.GAM", "G.GAM.bak"}));
 }
 
-// The lock of an edit stays on the savegame through the edit's own saves, which replace the
-// file or write it where it is (Windows replaces no open file, nor lets another handle write
-// a locked one), and keeps the next edit waiting until it lets go.
-TEST(FileLock, StaysOnTheFileThroughItsOwnSavesAndKeepsTheNextEditWaiting) {
+// The lock of an edit keeps the next edit waiting through the edit's own saves, which replace
+// the file or write it where it is (Windows replaces no open file, nor lets another handle
+// write a locked one); the next edit then holds what the last save wrote.
+TEST(FileLock, KeepsTheNextEditWaitingThroughItsOwnSaves) {
   test::TempDir dir;
   const auto path = dir.File("G.GAM");
   Put(path, "one");
   auto lock = FileLock::Acquire(path);
   ASSERT_TRUE(lock);
+  std::atomic<bool> done = false;
+  std::string seen;
+  // Expectations only from here on: the waiting thread is joined at the end.
+  std::thread next([&] {
+    auto second = FileLock::Acquire(path);
+    if (second) seen = test::ReadAll(path);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+
   auto r = WriteFileSafely(path, Bytes("two"), true);
-  ASSERT_TRUE(r) << r.reason;
+  EXPECT_TRUE(r) << r.reason;
   EXPECT_TRUE(r.backupProblem.empty()) << r.backupProblem;
   EXPECT_EQ(test::ReadAll(path), "two");
   EXPECT_EQ(test::ReadAll(path + ".bak"), "one");
@@ -88,21 +101,13 @@ TEST(FileLock, StaysOnTheFileThroughItsOwnSavesAndKeepsTheNextEditWaiting) {
   // A hard-linked file is written where it is, so that both names see the new contents.
   fs::create_hard_link(PathFromUtf8(path), PathFromUtf8(dir.File("other.GAM")));
   r = WriteFileSafely(path, Bytes("three"), false);
-  ASSERT_TRUE(r) << r.reason;
+  EXPECT_TRUE(r) << r.reason;
   EXPECT_EQ(test::ReadAll(dir.File("other.GAM")), "three");
-
-  std::atomic<bool> done = false;
-  std::string seen;
-  std::thread next([&] {
-    auto second = FileLock::Acquire(path);
-    if (second) seen = test::ReadAll(path);
-    done = true;
-  });
+  fs::remove(PathFromUtf8(dir.File("other.GAM")));  // the next save replaces the file again
+  r = WriteFileSafely(path, Bytes("four"), false);
+  EXPECT_TRUE(r) << r.reason;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(done);
-  fs::remove(PathFromUtf8(dir.File("other.GAM")));
-  r = WriteFileSafely(path, Bytes("four"), false);
-  ASSERT_TRUE(r) << r.reason;
   lock.reset();
   next.join();
   EXPECT_EQ(seen, "four");
