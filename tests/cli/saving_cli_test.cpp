@@ -168,7 +168,7 @@ TEST(SavingCli, InPlaceEditWaitsForTheOneBeforeItAndEditsItsResult) {
   EXPECT_EQ(test::ReadAll(game), Demo());
   // The first edit replaces the savegame, as every save does, and lets go.
   const auto first = test::ReadAll(dir.File("first.GAM"));
-  ASSERT_TRUE(WriteFileSafely(game, {reinterpret_cast<const std::uint8_t*>(first.data()), first.size()}, false));
+  EXPECT_TRUE(WriteFileSafely(game, {reinterpret_cast<const std::uint8_t*>(first.data()), first.size()}, false));
   held.reset();
   waiting.join();
   ASSERT_EQ(second.code, 0) << second.err;
