@@ -42,6 +42,7 @@ test: build build-asan build-fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz
+	JOBS=$(JOBS) scripts/windows test
 
 clean:
 	rm -rf build

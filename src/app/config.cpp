@@ -125,8 +125,10 @@ Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::stri
 
 bool SlotOpens(const std::string& path) {
   std::error_code ec;
-  if (path.empty() || fs::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
+  // The path is UTF-8: as a plain string, Windows would read it in the ANSI code page.
+  const fs::path p = PathFromUtf8(path);
+  if (path.empty() || fs::is_directory(p, ec)) return false;
+  std::ifstream in(p, std::ios::binary);
   return bool(in);
 }
 

@@ -5,6 +5,11 @@
 
 #include "gamedata/string_table.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace q3::cli {
 
 namespace {
@@ -106,6 +111,11 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target) {
 
 int WriteExport(Context& ctx, const std::string& output, std::string_view bytes) {
   if (output == "-") {
+#ifdef _WIN32
+    // The bytes as they are: a text-mode stream would add a CR before every LF.
+    std::cout.flush();
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::cout.write(bytes.data(), std::streamsize(bytes.size()));
     std::cout.flush();
     if (std::cout) return 0;

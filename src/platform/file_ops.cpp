@@ -18,6 +18,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include <mutex>
 #else
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,6 +28,13 @@
 namespace q3 {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// The handle of a lock of this process, for the save that replaces the locked file.
+struct FileLockAccess {
+  static std::intptr_t& Handle(FileLock& lock) { return lock.handle_; }
+};
+#endif
 
 namespace {
 
@@ -51,14 +60,129 @@ long ReadFd(int fd, std::uint8_t* p, std::size_t n) {
 // Windows keeps an open file from being removed, which is all the leftover cleanup needs.
 bool TryLockFd(int) { return true; }
 bool Writable(const fs::path& p) { return _waccess(p.c_str(), 2) == 0; }
-bool RenameOver(const fs::path& from, const fs::path& to, std::string& reason) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  reason = std::system_category().message(int(GetLastError()));
+std::string SystemText(DWORD error) { return std::system_category().message(int(error)); }
+
+// How a lock holds its file: for reading and writing, other readers welcome, no other writer.
+// Renaming stays allowed: that is how a save hands the lock over to the new file.
+HANDLE OpenLocked(const fs::path& p) {
+  return CreateFileW(p.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Which file a handle or a name stands for.
+struct FileId {
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> IdOfHandle(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+// Opened asking for no access, which any lock lets through.
+HANDLE OpenToExamine(const fs::path& p) {
+  return CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+std::optional<FileId> IdOfFile(const fs::path& p) {
+  const HANDLE h = OpenToExamine(p);
+  const auto id = IdOfHandle(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return id;
+}
+
+// The locks this process holds, with the file each holds. The file is noted when it is taken:
+// asked later, Wine no longer names the volume of a file renamed while open.
+struct HeldLock {
+  FileLock* lock;
+  std::optional<FileId> id;
+};
+std::mutex locksMutex;
+std::vector<HeldLock> locks;
+
+// The lock this process holds on the file at p, if any; locksMutex is held by the caller.
+HeldLock* HeldLockOn(const fs::path& p) {
+  if (locks.empty()) return nullptr;
+  const auto id = IdOfFile(p);
+  if (!id) return nullptr;
+  for (HeldLock& held : locks)
+    if (held.id == id) return &held;
+  return nullptr;
+}
+
+// Puts from in place of to, which a lock of this process holds, and moves the lock to the new
+// file, which is held from before it takes the name. Windows replaces no open file: there the
+// old one is let go for the moment of the replacement (Wine, and file systems with POSIX
+// rename, replace it while it is held). A failed replacement leaves the old file as it was
+// and takes its lock again.
+bool HandOver(HeldLock& lock, const fs::path& from, const fs::path& to, std::string& reason) {
+  const HANDLE fresh = OpenLocked(from);
+  if (fresh == INVALID_HANDLE_VALUE) {
+    reason = SystemText(GetLastError());
+    return false;
+  }
+  const auto freshId = IdOfHandle(fresh);
+  std::intptr_t& handle = FileLockAccess::Handle(*lock.lock);
+  const auto replace = [&] {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  bool replaced = replace();
+  DWORD error = replaced ? 0 : GetLastError();
+  const bool refusedWhileOpen = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+  if (replaced || refusedWhileOpen) CloseHandle(reinterpret_cast<HANDLE>(handle));
+  if (refusedWhileOpen) {
+    replaced = replace();
+    error = replaced ? 0 : GetLastError();
+  }
+  if (replaced) {
+    handle = reinterpret_cast<std::intptr_t>(fresh);
+    lock.id = freshId;
+    return true;
+  }
+  reason = SystemText(error);
+  CloseHandle(fresh);
+  if (refusedWhileOpen) {
+    const HANDLE old = OpenLocked(to);
+    handle = reinterpret_cast<std::intptr_t>(old);
+    lock.id = IdOfHandle(old);
+  }
   return false;
+}
+
+bool RenameOver(const fs::path& from, const fs::path& to, std::string& reason) {
+  {
+    // Where the system replaces the locked file after all, the lock would stay on the old
+    // one: it is handed over either way.
+    std::lock_guard guard(locksMutex);
+    if (HeldLock* held = HeldLockOn(to)) return HandOver(*held, from, to, reason);
+  }
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  reason = SystemText(GetLastError());
+  return false;
+}
+
+// A descriptor for rewriting the file in place. No other handle may write a file this process
+// holds locked: it is written through a copy of the lock's own handle.
+int OpenToRewrite(const fs::path& p) {
+  {
+    std::lock_guard guard(locksMutex);
+    if (HeldLock* held = HeldLockOn(p)) {
+      const HANDLE self = GetCurrentProcess();
+      HANDLE copy = INVALID_HANDLE_VALUE;
+      if (!DuplicateHandle(self, reinterpret_cast<HANDLE>(FileLockAccess::Handle(*held->lock)), self, &copy, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        errno = EACCES;
+        return -1;
+      }
+      const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), 0);
+      if (fd < 0) CloseHandle(copy);
+      return fd;
+    }
+  }
+  return OpenFd(p, _O_WRONLY, 0);
 }
 constexpr int kNewFileFlags = _O_WRONLY | _O_CREAT | _O_EXCL;
 constexpr int kReadOnly = _O_RDONLY;
-constexpr int kWriteOnly = _O_WRONLY;
 constexpr int kPrivateMode = _S_IREAD | _S_IWRITE;
 #else
 int OpenFd(const fs::path& p, int flags, int mode) { return ::open(p.c_str(), flags | O_CLOEXEC, mode); }
@@ -77,9 +201,9 @@ bool RenameOver(const fs::path& from, const fs::path& to, std::string& reason) {
   reason = ErrorText(errno);
   return false;
 }
+int OpenToRewrite(const fs::path& p) { return OpenFd(p, O_WRONLY, 0); }
 constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL;
 constexpr int kReadOnly = O_RDONLY;
-constexpr int kWriteOnly = O_WRONLY;
 constexpr int kPrivateMode = 0600;
 #endif
 
@@ -158,7 +282,13 @@ bool Examine(const fs::path& path, Existing& e, std::string& reason) {
   e.exists = fs::exists(s);
   e.regular = fs::is_regular_file(s);
   e.directory = fs::is_directory(s);
-  if (e.regular) e.links = fs::hard_link_count(path, ec);
+  // The C library's stat counts one name for every file: the system is asked.
+  if (e.regular) {
+    const HANDLE h = OpenToExamine(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info)) e.links = info.nNumberOfLinks;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
 #else
   if (::stat(path.c_str(), &e.st) != 0) {
     if (errno == ENOENT) return true;
@@ -278,7 +408,7 @@ std::string ReplaceThroughTemp(const fs::path& stand_in_for, std::span<const std
 // Writes bytes over the file itself; on failure tries to put the old contents back. Empty on
 // success, else the reason.
 std::string WriteInPlace(const fs::path& path, std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> old) {
-  Fd fd(OpenFd(path, kWriteOnly, 0));
+  Fd fd(OpenToRewrite(path));
   if (!fd.Valid()) return ErrorText(errno);
 #if !defined(_WIN32) && defined(__linux__)
   // Claim the room first, so that a full disk is found before a byte of the file changes.
@@ -370,9 +500,19 @@ FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::ui
   return result;
 }
 
+FileLock::FileLock(std::intptr_t handle) : handle_(handle) {
+#ifdef _WIN32
+  std::lock_guard guard(locksMutex);
+  locks.push_back({this, IdOfHandle(reinterpret_cast<HANDLE>(handle))});
+#endif
+}
+
 FileLock::~FileLock() {
 #ifdef _WIN32
-  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  std::lock_guard guard(locksMutex);
+  std::erase_if(locks, [this](const HeldLock& held) { return held.lock == this; });
+  // A hand-over that failed twice leaves no file held.
+  if (reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 #else
   ::close(int(handle_));
 #endif
@@ -382,10 +522,9 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path) {
   const fs::path target = PathFromUtf8(ResolveLinks(path));
 #ifdef _WIN32
   // Another editor holding the file for writing makes the open fail with a sharing violation:
-  // wait for it. The file stays readable and may be replaced meanwhile by our own save.
+  // wait for it. The file stays readable; our own save replaces it (see HandOver).
   for (;;) {
-    HANDLE h = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = OpenLocked(target);
     if (h != INVALID_HANDLE_VALUE) return std::unique_ptr<FileLock>(new FileLock(reinterpret_cast<std::intptr_t>(h)));
     if (GetLastError() != ERROR_SHARING_VIOLATION) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -418,7 +557,13 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   const auto time = fs::last_write_time(target, ec);
   if (ec) return std::nullopt;
   stamp.modified = std::int64_t(time.time_since_epoch().count());
-#ifndef _WIN32
+#ifdef _WIN32
+  const HANDLE h = OpenToExamine(target);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info))
+    stamp.identity = std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+#else
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) stamp.identity = std::uint64_t(st.st_ino);
 #endif

@@ -36,6 +36,9 @@ FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::ui
 // An exclusive lock on a file, held while the object lives, so that two edits of one file run
 // one after the other: the second waits, then sees the first one's result (a file replaced
 // while waiting is locked afresh).
+// On Windows the lock is the file held open with no other writer allowed, and an open file
+// cannot be replaced: WriteFileSafely of a file this process holds locked hands the lock over
+// to the new file, which is held from before it takes the name.
 class FileLock {
  public:
   // Waits for the lock; null when the file cannot be opened.
@@ -45,7 +48,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
  private:
-  explicit FileLock(std::intptr_t handle) : handle_(handle) {}
+  friend struct FileLockAccess;
+  explicit FileLock(std::intptr_t handle);
   std::intptr_t handle_;
 };
 

@@ -224,7 +224,7 @@ TEST(SettingsDialogModel, BrowsedGameFolderMovesTheDefaults) {
   EXPECT_TRUE(m.Candidates().empty());
   m.ChangeInstallFolder(in.root + "/");
   EXPECT_EQ(m.InstallFolder(), in.root);
-  EXPECT_EQ(m.Candidates(), Strings{in.data + "/Common/Spreadsheets.qvd"});
+  EXPECT_EQ(m.Candidates(), Strings{in.data + test::Native("/Common/Spreadsheets.qvd")});
   EXPECT_EQ(m.Selected(), 0);
   ASSERT_TRUE(m.Accept(c));
   EXPECT_EQ(c.installFolder, in.root);

@@ -39,7 +39,7 @@ TEST_F(GameDataCli, ConfigListsTheTenSlotsOfTheGivenInstallation) {
 
   r = Q3Save("--game-dir game config");
   EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find("\n7     wsUIElem.txt          present  game/"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n7     wsUIElem.txt          present  game" + test::Native("/")), std::string::npos) << r.out;
 }
 
 TEST_F(GameDataCli, ConfigTakesTheEnvironmentAndTheWorkingFoldersSettings) {

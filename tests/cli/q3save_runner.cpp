@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/native.h"
 #include "support/demo_game_data.h"
@@ -63,6 +64,62 @@ std::wstring EnvironmentBlock(const std::string& assignments) {
   return block;
 }
 
+// The words of args as a POSIX shell splits them: at blanks, with '...' or "..." keeping
+// blanks (and the other quote) inside a word. A backslash is an ordinary character here, as
+// in Windows paths.
+std::vector<std::string> Words(const std::string& args) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (const char c : args) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// One argument of a Windows command line, spelled so that the program's parser
+// (CommandLineToArgvW, the C runtime's) gives it back as it is: in quotes when it has blanks or
+// quotes or is empty, each quote after a backslash, the backslashes before a quote doubled.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L'"';
+}
+
+std::wstring CommandLine(const std::string& program, const std::string& args) {
+  std::wstring line = Quoted(WideFromUtf8(program));
+  for (const auto& word : Words(args)) line += L" " + Quoted(WideFromUtf8(word));
+  return line;
+}
+
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
@@ -98,7 +155,7 @@ int Run(const TempDir& dir, const std::wstring& commandLine, const std::string& 
 CliRun RunIn(const TempDir& dir, const std::string& program, const std::string& args, const std::string& env) {
   const auto out = dir.File("stdout"), err = dir.File("stderr");
 #ifdef _WIN32
-  const int code = Run(dir, L"\"" + WideFromUtf8(program) + L"\" " + WideFromUtf8(args), env, out, err);
+  const int code = Run(dir, CommandLine(program, args), env, out, err);
 #else
   std::string assignments;
   std::istringstream words(env);

@@ -3,6 +3,8 @@
 // test gives it: no Wine prefix, and the demo installation in dir/game as the install folder
 // (written on first use). env: further assignments, "NAME=value" separated by spaces, which
 // win over these; an empty value clears the variable.
+// args: the arguments separated by blanks, an argument with blanks in '...' or "..." (as a
+// POSIX shell takes them; on Windows that is all, a backslash is a plain character there).
 #include <string>
 
 #include "support/temp_dir.h"

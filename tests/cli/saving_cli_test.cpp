@@ -1,22 +1,24 @@
-// These cases use the POSIX file system's own calls (modes, owners, FIFOs, users, resource
-// limits); the Windows build leaves them out.
-#ifndef _WIN32
 // Saving from the command line on real files: where the bytes go, what is refused, and what
 // the messages say.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/native.h"
 #include "q3save_runner.h"
 #include "support/demo.h"
 #include "support/save_builder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace q3 {
 namespace {
@@ -28,6 +30,7 @@ std::string Demo() {
   return {bytes.begin(), bytes.end()};
 }
 
+#ifndef _WIN32
 // Runs q3save as the unprivileged user "nobody" (root may write anything, so the permission
 // cases need another user). Empty when that cannot be arranged.
 std::optional<test::CliRun> AsNobody(const test::TempDir& dir, const std::string& args) {
@@ -36,23 +39,44 @@ std::optional<test::CliRun> AsNobody(const test::TempDir& dir, const std::string
   // env runs setpriv, which runs q3save (the runner puts q3save and its arguments last).
   return test::RunQ3Save(dir, args, "setpriv --reuid=65534 --regid=65534 --clear-groups");
 }
+#endif
 
 TEST(SavingCli, OutputNamingTheSavegameItselfIsInPlace) {
   test::TempDir dir;
   const auto game = dir.File("G.GAM");
   test::WriteFile(game, test::DemoSave());
+#ifdef _WIN32
+  // The same file by another name: in other letter case, with a folder step in the path.
+  const std::vector<std::string> names = {"G.GAM", "g.gam", "./G.GAM", ".\\G.GAM"};
+#else
   fs::create_symlink("G.GAM", dir.Path() / "link.GAM");
   // The same file by another name: through a link, and with a folder step in the path.
-  for (const std::string out : {"G.GAM", "link.GAM", "./G.GAM"}) {
-    fs::remove(game + ".bak");
+  const std::vector<std::string> names = {"G.GAM", "link.GAM", "./G.GAM"};
+#endif
+  for (const std::string& out : names) {
+    fs::remove(PathFromUtf8(game + ".bak"));
     const auto before = test::ReadAll(game);
     const auto r = test::RunQ3Save(dir, "set G.GAM --turn-length 7 -o " + out);
     ASSERT_EQ(r.code, 0) << out << ": " << r.err;
     EXPECT_EQ(test::ReadAll(game + ".bak"), before) << out;
+#ifndef _WIN32
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.GAM"));
+#endif
   }
+  // Another savegame is not this one: it is replaced, and this one stays as it was.
+  test::WriteFile(dir.File("other.GAM"), test::DemoSave());
+  fs::remove(PathFromUtf8(game + ".bak"));
+  const auto before = test::ReadAll(game);
+  const auto r = test::RunQ3Save(dir, "set G.GAM --turn-length 5 -o other.GAM");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::ReadAll(game), before);
+  EXPECT_FALSE(fs::exists(PathFromUtf8(game + ".bak")));
+  EXPECT_FALSE(fs::exists(PathFromUtf8(dir.File("other.GAM.bak"))));
+  const auto j = nlohmann::json::parse(test::RunQ3Save(dir, "info other.GAM --json").out);
+  EXPECT_EQ(j["settings"]["turn_length"], 5);
 }
 
+#ifndef _WIN32
 TEST(SavingCli, SavingThroughALinkChangesTheRealSavegame) {
   test::TempDir dir;
   fs::create_directory(dir.Path() / "saves");
@@ -66,21 +90,29 @@ TEST(SavingCli, SavingThroughALinkChangesTheRealSavegame) {
   const auto j = nlohmann::json::parse(test::RunQ3Save(dir, "info saves/G.GAM --json").out);
   EXPECT_EQ(j["settings"]["turn_length"], 9);
 }
+#endif
 
 TEST(SavingCli, TargetsThatAreNoRegularFileAreRefusedAndLeftAlone) {
   test::TempDir dir;
   test::WriteFile(dir.File("G.GAM"), test::DemoSave());
-  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  std::vector<std::string> targets = {"folder"};
   fs::create_directory(dir.Path() / "folder");
-  for (const std::string out : {"pipe", "folder"}) {
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  targets.push_back("pipe");
+#endif
+  for (const std::string& out : targets) {
     const auto r = test::RunQ3Save(dir, "set G.GAM --turn-length 9 -o " + out);
     EXPECT_EQ(r.code, 1) << out;
     EXPECT_NE(r.err.find("q3save: " + out + ": Unable to write file ("), std::string::npos) << r.err;
   }
+#ifndef _WIN32
   EXPECT_TRUE(fs::is_fifo(dir.File("pipe")));
+#endif
   EXPECT_TRUE(fs::is_empty(dir.Path() / "folder"));
 }
 
+#ifndef _WIN32
 TEST(SavingCli, ReadOnlySavegameIsRefusedAndKeepsItsBytesAndMode) {
   test::TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
@@ -116,6 +148,7 @@ TEST(SavingCli, FolderThatTakesNoNewFilesIsWrittenInPlaceAndSaysTheBackupIsMissi
   const auto j = nlohmann::json::parse(test::RunQ3Save(dir, "info " + game + " --json").out);
   EXPECT_EQ(j["settings"]["turn_length"], 9);
 }
+#endif
 
 TEST(SavingCli, InPlaceEditWaitsForTheOneBeforeItAndEditsItsResult) {
   test::TempDir dir;
@@ -133,8 +166,9 @@ TEST(SavingCli, InPlaceEditWaitsForTheOneBeforeItAndEditsItsResult) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(done);
   EXPECT_EQ(test::ReadAll(game), Demo());
-  // The first edit replaces the savegame and lets go.
-  fs::rename(dir.File("first.GAM"), game);
+  // The first edit replaces the savegame, as every save does, and lets go.
+  const auto first = test::ReadAll(dir.File("first.GAM"));
+  EXPECT_TRUE(WriteFileSafely(game, {reinterpret_cast<const std::uint8_t*>(first.data()), first.size()}, false));
   held.reset();
   waiting.join();
   ASSERT_EQ(second.code, 0) << second.err;
@@ -202,4 +236,3 @@ TEST(SavingCli, NamesAreStoredInTheGamesCharacterSet) {
 
 }  // namespace
 }  // namespace q3
-#endif  // _WIN32

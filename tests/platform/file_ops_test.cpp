@@ -1,23 +1,28 @@
-// These cases use the POSIX file system's own calls (modes, owners, FIFOs, users, resource
-// limits); the Windows build leaves them out.
-#ifndef _WIN32
 #include "platform/file_ops.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/native.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "support/temp_dir.h"
+#endif
 
 namespace q3 {
 namespace {
@@ -26,7 +31,9 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Put(const std::string& path, const std::string& text) {
+  std::ofstream(PathFromUtf8(path), std::ios::binary) << text;
+}
 
 // The names in a folder, so a test sees that no temporary file stayed behind.
 std::vector<std::string> Names(const fs::path& folder) {
@@ -48,6 +55,80 @@ TEST(WriteFileSafely, ReplacesAndKeepsTheOldContentsAsBackup) {
   EXPECT_EQ(test::ReadAll(path + ".bak"), "one");
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"G.GAM", "G.GAM.bak"}));
 }
+
+TEST(WriteFileSafely, BackupThatCannotBeMadeDoesNotStopTheWrite) {
+  test::TempDir dir;
+  const auto path = dir.File("G.GAM");
+  Put(path, "old");
+  fs::create_directory(PathFromUtf8(path + ".bak"));
+  const auto r = WriteFileSafely(path, Bytes("new"), true);
+  ASSERT_TRUE(r) << r.reason;
+  EXPECT_FALSE(r.backupProblem.empty());
+  EXPECT_EQ(test::ReadAll(path), "new");
+  EXPECT_TRUE(fs::is_directory(PathFromUtf8(path + ".bak")));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"G.GAM", "G.GAM.bak"}));
+}
+
+// The lock of an edit keeps the next edit waiting through the edit's own saves, which replace
+// the file or write it where it is (Windows replaces no open file, nor lets another handle
+// write a locked one); the next edit then holds what the last save wrote.
+TEST(FileLock, KeepsTheNextEditWaitingThroughItsOwnSaves) {
+  test::TempDir dir;
+  const auto path = dir.File("G.GAM");
+  Put(path, "one");
+  auto lock = FileLock::Acquire(path);
+  ASSERT_TRUE(lock);
+  std::atomic<bool> done = false;
+  std::string seen;
+  // Expectations only from here on: the waiting thread is joined at the end.
+  std::thread next([&] {
+    auto second = FileLock::Acquire(path);
+    if (second) seen = test::ReadAll(path);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+
+  auto r = WriteFileSafely(path, Bytes("two"), true);
+  EXPECT_TRUE(r) << r.reason;
+  EXPECT_TRUE(r.backupProblem.empty()) << r.backupProblem;
+  EXPECT_EQ(test::ReadAll(path), "two");
+  EXPECT_EQ(test::ReadAll(path + ".bak"), "one");
+#ifdef _WIN32
+  // The new file is held as the old one was: no other writer gets at it.
+  EXPECT_FALSE(std::ofstream(PathFromUtf8(path), std::ios::binary | std::ios::app).is_open());
+#endif
+  // A hard-linked file is written where it is, so that both names see the new contents.
+  fs::create_hard_link(PathFromUtf8(path), PathFromUtf8(dir.File("other.GAM")));
+  r = WriteFileSafely(path, Bytes("three"), false);
+  EXPECT_TRUE(r) << r.reason;
+  EXPECT_EQ(test::ReadAll(dir.File("other.GAM")), "three");
+  fs::remove(PathFromUtf8(dir.File("other.GAM")));  // the next save replaces the file again
+  r = WriteFileSafely(path, Bytes("four"), false);
+  EXPECT_TRUE(r) << r.reason;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+  lock.reset();
+  next.join();
+  EXPECT_EQ(seen, "four");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"G.GAM", "G.GAM.bak"}));
+}
+
+TEST(FileStamp, ChangesWhenTheFileIsReplaced) {
+  test::TempDir dir;
+  const auto path = dir.File("G.GAM");
+  EXPECT_FALSE(StampOf(path));
+  Put(path, "one");
+  const auto before = StampOf(path);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(StampOf(path), before);
+  ASSERT_TRUE(WriteFileSafely(path, Bytes("two"), false));  // same size, new file
+  EXPECT_NE(StampOf(path), before);
+}
+
+// The cases below use the POSIX file system's own calls (links, modes, owners, FIFOs, users,
+// resource limits, fork).
+#ifndef _WIN32
 
 TEST(WriteFileSafely, ChangesTheFileALinkNamesNotTheLink) {
   test::TempDir dir;
@@ -117,19 +198,6 @@ TEST(WriteFileSafely, KeepsModeOwnerAndGroup) {
     EXPECT_EQ(st.st_uid, 65534u) << name;
     EXPECT_EQ(st.st_gid, 65534u) << name;
   }
-}
-
-TEST(WriteFileSafely, BackupThatCannotBeMadeDoesNotStopTheWrite) {
-  test::TempDir dir;
-  const auto path = dir.File("G.GAM");
-  Put(path, "old");
-  fs::create_directory(path + ".bak");
-  const auto r = WriteFileSafely(path, Bytes("new"), true);
-  ASSERT_TRUE(r) << r.reason;
-  EXPECT_FALSE(r.backupProblem.empty());
-  EXPECT_EQ(test::ReadAll(path), "new");
-  EXPECT_TRUE(fs::is_directory(path + ".bak"));
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"G.GAM", "G.GAM.bak"}));
 }
 
 TEST(WriteFileSafely, BackupReplacesALinkAtItsNameInsteadOfWritingThroughIt) {
@@ -215,18 +283,7 @@ TEST(FileLock, ASecondLockWaitsAndFollowsAReplacedFile) {
   close(locked[1]);
 }
 
-TEST(FileStamp, ChangesWhenTheFileIsReplaced) {
-  test::TempDir dir;
-  const auto path = dir.File("G.GAM");
-  EXPECT_FALSE(StampOf(path));
-  Put(path, "one");
-  const auto before = StampOf(path);
-  ASSERT_TRUE(before);
-  EXPECT_EQ(StampOf(path), before);
-  ASSERT_TRUE(WriteFileSafely(path, Bytes("two"), false));  // same size, new file
-  EXPECT_NE(StampOf(path), before);
-}
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace q3
-#endif  // _WIN32
