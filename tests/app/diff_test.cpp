@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/history.h"
 #include "galaxy/galaxy_edit.h"
+#include "save/codec.h"
 #include "save/galaxy.h"
+#include "save/technologies.h"
 #include "support/demo.h"
 
 namespace q3 {
@@ -122,6 +125,62 @@ TEST(Diff, ChangeInAnUndecodedStretchIsReportedAsBytes) {
   // Byte 14 lies among the header's uninterpreted bytes.
   after->image.PatchU8(14, after->image.Data()[14] ^ 0x5A);
   EXPECT_EQ(Lines(Diff(*before, *after)), "Undecoded: 1 byte differs inside the header\n");
+}
+
+TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
+  // The difficulty and an uninterpreted byte, both in the header.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    after->settings.difficulty = 0;
+    after->image.PatchU8(14, after->image.Data()[14] ^ 0x5A);
+    EXPECT_EQ(Lines(Diff(*before, *after)),
+              "Settings: difficulty: Hard -> Easy\n"
+              "Undecoded: 1 byte differs inside the header\n");
+  }
+  // A technology's key, a byte its record skips and one of the bytes before the list, all in
+  // the rest of the file.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    const auto from = EncodeKey("SPCLKREQ"), to = EncodeKey("SPCLKRQ2");
+    const Bytes& image = after->image.Data();
+    const auto at = std::search(image.begin(), image.end(), from.begin(), from.end());
+    ASSERT_NE(at, image.end());
+    ASSERT_EQ(std::search(at + 1, image.end(), from.begin(), from.end()), image.end());  // the record only
+    const auto keyAt = std::uint32_t(at - image.begin());
+    const auto list = TechnologyListOffset(*after);
+    ASSERT_TRUE(list);
+    TechTable table;
+    KeptRanges kept;
+    NullProgress progress;
+    ReadTechnologyList(after->image.View(), *list, table, progress, &kept);
+    // The four bytes the record skips before its number (a changed count would not read).
+    const auto skipped = std::find_if(kept.begin(), kept.end(),
+                                      [&](const auto& r) { return r.first > keyAt && r.second - r.first == 4; });
+    ASSERT_NE(skipped, kept.end());
+    const std::size_t inside = skipped->first, beforeList = *list - 1;
+    after->image.Replace(keyAt, to, 8);
+    after->image.PatchU8(inside, after->image.Data()[inside] ^ 0x5A);
+    after->image.PatchU8(beforeList, after->image.Data()[beforeList] ^ 0x5A);
+    const int n = before->techs.FindTech("SPCLKREQ");
+    EXPECT_EQ(Lines(Diff(*before, *after)),
+              "Technologies: technology " + std::to_string(n) + " (SPCLKREQ): key: SPCLKREQ -> SPCLKRQ2\n" +
+                  "Undecoded: 2 bytes differ inside the rest of the file\n");
+  }
+  // A design grown by a longer name moves everything behind it: no undecoded difference.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
+    ASSERT_TRUE(read);
+    read->design.name = "A much longer design name";
+    ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
+    after->races[1].keyList1 = {"GRPFARM"};
+    const auto differences = Diff(*before, *after);
+    ASSERT_EQ(differences.size(), 2u) << Lines(differences);
+    for (const auto& d : differences) EXPECT_NE(d.area, "Undecoded") << d.Text();
+  }
 }
 
 TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
