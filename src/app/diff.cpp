@@ -11,8 +11,8 @@
 #include "save/galaxy.h"
 #include "save/header.h"
 #include "save/planets.h"
-#include "save/technologies.h"
 #include "save/ship_design.h"
+#include "save/technologies.h"
 
 namespace q3 {
 
@@ -470,12 +470,12 @@ class Differ {
   }
 
   // The bytes the editor does not decode, stretch by stretch. Where the core writes a stretch's
-  // decoded fields (header, race section, rules block, player records, designs), side b's values
-  // go into a copy of side a, and both copies pass the same writers (which set some bytes the way
-  // every save does); what still differs is undecoded. In the rest of the file the technology
-  // records' decoded fields are cut out on both sides. A stretch neither way covers (the galaxy;
-  // a player table or design list of another shape) counts as explained once one of its decoded
-  // fields differs.
+  // decoded fields (header, race section, rules block, player records, designs, galaxy), side b's
+  // values go into a copy of side a, and both copies pass the same writers (which set some
+  // bytes the way every save does); what still differs is undecoded. In the rest of the file
+  // the technology records' decoded fields are cut out on both sides. A stretch neither way covers (a player
+  // table, design list or galaxy of another shape; a galaxy explored otherwise; planet numbers,
+  // which no writer writes) counts as explained once one of its decoded fields differs.
   void Undecoded() {
     RecordingSink quiet;
     NullProgress progress;
@@ -537,8 +537,9 @@ class Differ {
     for (std::size_t i = 0; i < xs.size(); ++i)
       if (xs[i].hasRecord && ys[i].hasRecord) records.push_back(i);
     bool recordsWritten = true;
-    if (std::any_of(records.begin(), records.end(),
-                    [&](std::size_t i) { return explained_.count("the player record of slot " + std::to_string(i)); })) {
+    if (std::any_of(records.begin(), records.end(), [&](std::size_t i) {
+          return explained_.count("the player record of slot " + std::to_string(i));
+        })) {
       for (std::size_t i : records) {
         xs[i].colour = ys[i].colour;
         xs[i].flag = ys[i].flag;
@@ -570,7 +571,72 @@ class Differ {
       }
       if (whole) done.insert(record);
     }
+    if (explained_.count("the galaxy section") && ProjectGalaxy(pa, pb)) done.insert("the galaxy section");
     return done;
+  }
+
+  // The galaxy's shown fields from pb into pa, through the galaxy writers, when both galaxies
+  // have the same systems, planets and regions, and only fields those writers write differ.
+  bool ProjectGalaxy(Document& pa, Document& pb) {
+    RecordingSink quiet;
+    NullProgress progress;
+    GalaxyState ga(pa.image), gb(pb.image);
+    if (!pa.image.FindSection(kGalaxyTag) || !pb.image.FindSection(kGalaxyTag)) return false;
+    if (!ga.Read(quiet, progress) || !gb.Read(quiet, progress)) return false;
+    auto &xs = ga.systems, &ys = gb.systems;
+    if (xs.size() != ys.size()) return false;
+    // Exploring also writes the planets' knowledge, which the listing does not show: a galaxy
+    // explored otherwise stays explained by the change.
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      if (xs[i].kind != ys[i].kind || xs[i].planets.size() != ys[i].planets.size() || xs[i].explored != ys[i].explored)
+        return false;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      auto &s = xs[i], &t = ys[i];
+      s.name = t.name;
+      s.x = t.x;
+      s.y = t.y;
+      s.z = t.z;
+      // b's lanes in b's order; a lane both sides have keeps a's values the listing does not show.
+      std::vector<StarlaneRecord> lanes;
+      for (const auto& lane : t.lanes) {
+        auto same = std::find_if(s.lanes.begin(), s.lanes.end(),
+                                 [&](const StarlaneRecord& l) { return l.from == lane.from && l.to == lane.to; });
+        StarlaneRecord l = same == s.lanes.end() ? lane : *same;
+        l.type = lane.type;
+        l.knownMask = lane.knownMask;
+        l.travelledMask = lane.travelledMask;
+        l.length = lane.length;
+        lanes.push_back(l);
+      }
+      s.lanes = std::move(lanes);
+    }
+    if (!ga.WriteSystems(quiet) || !gb.WriteSystems(quiet)) return false;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      for (std::size_t j = 0; j < xs[i].planets.size(); ++j) {
+        auto p = ga.ReadPlanet(xs[i].planets[j].offset, quiet);
+        auto q = gb.ReadPlanet(ys[i].planets[j].offset, quiet);
+        if (!p || !q || p->planetNumber != q->planetNumber || p->regions.size() != q->regions.size()) return false;
+        p->name = q->name;
+        p->gravity = q->gravity;
+        p->biodiversity = q->biodiversity;
+        p->mineralRichness = q->mineralRichness;
+        p->naturalTemperature = q->naturalTemperature;
+        p->naturalAtmosphere = q->naturalAtmosphere;
+        p->temperature = q->temperature;
+        p->atmosphere = q->atmosphere;
+        for (std::size_t k = 0; k < p->regions.size(); ++k) {
+          auto &u = p->regions[k], &v = q->regions[k];
+          u.owner = v.owner;
+          u.population = v.population;
+          u.species = v.species;
+          u.raceCode = v.raceCode;
+          u.terrain = v.terrain;
+          u.baseEcosystem = v.baseEcosystem;
+          u.ecosystem = v.ecosystem;
+        }
+        if (!ga.WritePlanet(*p, quiet) || !gb.WritePlanet(*q, quiet)) return false;
+      }
+    return true;
   }
 
   // The design fields the comparison shows, from q into p.

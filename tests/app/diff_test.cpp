@@ -164,11 +164,37 @@ TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
     after->image.PatchU8(inside, after->image.Data()[inside] ^ 0x5A);
     after->image.PatchU8(beforeList, after->image.Data()[beforeList] ^ 0x5A);
     const int n = before->techs.FindTech("SPCLKREQ");
-    EXPECT_EQ(Lines(Diff(*before, *after)),
-              "Technologies: technology " + std::to_string(n) + " (SPCLKREQ): key: SPCLKREQ -> SPCLKRQ2\n" +
-                  "Undecoded: 2 bytes differ inside the rest of the file\n");
+    EXPECT_EQ(Lines(Diff(*before, *after)), "Technologies: technology " + std::to_string(n) +
+                                                " (SPCLKREQ): key: SPCLKREQ -> SPCLKRQ2\n" +
+                                                "Undecoded: 2 bytes differ inside the rest of the file\n");
   }
-  // A design grown by a longer name moves everything behind it: no undecoded difference.
+  // A design's name and a byte it keeps without showing; a system's name and one of the eight
+  // bytes behind its coordinates.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
+    ASSERT_TRUE(read);
+    read->design.name = "Lancer Mark II";
+    read->design.keptByte1 ^= 0x5A;
+    ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
+    std::string system;
+    EditGalaxy(*after, [&](GalaxyState& g) {
+      auto& s = g.systems[0];
+      system = s.name;
+      const std::size_t behind = s.offset + 3 + 4 + 2 * s.storedNameLength + 2 + 24 + 3;
+      g.Image().PatchU8(behind, g.Image().Data()[behind] ^ 0x5A);
+      s.name += " Prime";
+    });
+    EXPECT_EQ(Lines(Diff(*before, *after)),
+              "Designs: slot 1 (Admiral Vance) design 0 (Lancer): name: \"Lancer\" -> \"Lancer Mark II\"\n"
+              "Systems: system 0 (" +
+                  system + "): name: \"" + system + "\" -> \"" + system + " Prime\"\n" +
+                  "Undecoded: 1 byte differs inside design 0 of slot 1\n" +
+                  "Undecoded: 1 byte differs inside the galaxy section\n");
+  }
+  // Records grown by longer names move everything behind them: only the one flipped byte is
+  // undecoded.
   {
     auto before = Demo();
     auto after = Demo();
@@ -177,9 +203,29 @@ TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
     read->design.name = "A much longer design name";
     ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
     after->races[1].keyList1 = {"GRPFARM"};
+    // A planet renamed longer and one of its regions given to another owner.
+    EditGalaxy(*after, [](GalaxyState& g) {
+      RecordingSink sink;
+      const auto system =
+          std::find_if(g.systems.begin(), g.systems.end(), [](const SystemRecord& s) { return !s.planets.empty(); });
+      ASSERT_NE(system, g.systems.end());
+      auto planet = g.ReadPlanet(system->planets[0].offset, sink);
+      ASSERT_TRUE(planet);
+      ASSERT_FALSE(planet->regions.empty());
+      planet->name += " Major";
+      planet->gravity ^= 1;
+      planet->regions[0].owner = planet->regions[0].owner == 3 ? 2 : 3;
+      ASSERT_TRUE(g.WritePlanet(*planet, sink));
+      // The last of the eight bytes behind the last system's coordinates.
+      const auto& last = g.systems.back();
+      const std::size_t behind = last.offset + 3 + 4 + 2 * last.storedNameLength + 2 + 24 + 7;
+      g.Image().PatchU8(behind, g.Image().Data()[behind] ^ 0x5A);
+    });
     const auto differences = Diff(*before, *after);
-    ASSERT_EQ(differences.size(), 2u) << Lines(differences);
-    for (const auto& d : differences) EXPECT_NE(d.area, "Undecoded") << d.Text();
+    ASSERT_EQ(differences.size(), 6u) << Lines(differences);
+    EXPECT_EQ(differences.back().Text(), "Undecoded: 1 byte differs inside the galaxy section");
+    for (std::size_t i = 0; i + 1 < differences.size(); ++i)
+      EXPECT_NE(differences[i].area, "Undecoded") << differences[i].Text();
   }
 }
 
