@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char *load = "LoadRacePickTables", *read = "ReadLinesAlone";
   if (reporter.times.contains(load) && reporter.times.contains(read))
-    std::printf("%-48s real %.2f  cpu %.2f\n", "load / read lines (goal <= 2):", reporter.times[load] / reporter.times[read],
+    std::printf("%-48s real %.2f  cpu %.2f\n",
+                "load / read lines (goal <= 2):", reporter.times[load] / reporter.times[read],
                 reporter.cpu[load] / reporter.cpu[read]);
   benchmark::Shutdown();
   return 0;

@@ -70,8 +70,7 @@ std::optional<std::size_t> TechnologyListOffset(const Document& doc) {
   RecordingSink quiet;
   NullProgress progress;
   try {
-    return ReadPlayers(doc.image.View(), *doc.players.sectionOffset, slots, quiet, progress) +
-           kBytesBeforeTechnologies;
+    return ReadPlayers(doc.image.View(), *doc.players.sectionOffset, slots, quiet, progress) + kBytesBeforeTechnologies;
   } catch (const CorruptSave&) {
     return std::nullopt;
   }

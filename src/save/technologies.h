@@ -63,7 +63,8 @@ double ApplyOperator(double base, double value, char op);
 // AssignDisplayNames runs.
 // With kept, also where the bytes lie that the records skip without keeping them (a byte
 // before each record and each grant, the high byte of each stored name character, a list of
-// 17-byte items, four bytes before the number), in file order: what a comparison of two lists must look at besides the records' fields.
+// 17-byte items, four bytes before the number), in file order: what a comparison of two lists
+// must look at besides the records' fields.
 using KeptRanges = std::vector<std::pair<std::size_t, std::size_t>>;  // [begin, end)
 std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
                                Progress& progress, KeptRanges* kept = nullptr);

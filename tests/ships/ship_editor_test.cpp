@@ -313,7 +313,8 @@ TEST(Components, ShipItemSpaceIsPlainOrAShareOfCapacityForARequiredSystem) {
     const auto start = d.totals;
     ItemComponent item;
     item.extras = {{"OLDEXTRA", 1, '+'}};  // dropped: the record's attributes replace them
-    ApplyShipItem(item, d, Tech(c.category, "FRAME", {{"UniSpace", 4, '+'}, {"SystCost", 50, '+'}, {"Stealthy", 2, '*'}}));
+    ApplyShipItem(item, d,
+                  Tech(c.category, "FRAME", {{"UniSpace", 4, '+'}, {"SystCost", 50, '+'}, {"Stealthy", 2, '*'}}));
     EXPECT_EQ(item.count, 1u);
     EXPECT_EQ(item.techKey, "FRAME");
     EXPECT_DOUBLE_EQ(item.unitSpace, c.unitSpace);
