@@ -63,8 +63,10 @@ void RenameSteps(benchmark::State& state) {
     }
   }
   state.counters["steps"] = kSteps;
-  state.counters["us_per_step"] = benchmark::Counter(double(state.iterations() * kSteps),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // An inverted rate: the processor time per step, in seconds (the table shows it with its
+  // prefix, "5.8ms").
+  state.counters["cpu_seconds_per_step"] = benchmark::Counter(
+      double(state.iterations() * kSteps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["history_bytes_per_step"] = double(memory) / kSteps;
 }
 

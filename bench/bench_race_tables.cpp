@@ -2,7 +2,10 @@
 // alone from the same archive. The goal: the load stays within twice the plain read.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gamedata/game_archive.h"
 #include "players/race_tables.h"
@@ -71,7 +74,6 @@ void ReadLinesAlone(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * f.lines);
 }
-BENCHMARK(ReadLinesAlone)->Unit(benchmark::kMillisecond);
 
 void LoadRacePickTables(benchmark::State& state) {
   auto& f = Data();
@@ -83,8 +85,36 @@ void LoadRacePickTables(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * f.lines);
 }
-BENCHMARK(LoadRacePickTables)->Unit(benchmark::kMillisecond);
+// Keeps each benchmark's time per iteration, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      // With --benchmark_repetitions the ratio uses the medians.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      times[r.run_name.function_name] = r.GetAdjustedRealTime();
+      cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times, cpu;  // the machine may be shared: both are shown
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(ReadLinesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadRacePickTables)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const char *load = "LoadRacePickTables", *read = "ReadLinesAlone";
+  if (reporter.times.contains(load) && reporter.times.contains(read))
+    std::printf("%-48s real %.2f  cpu %.2f\n",
+                "load / read lines (goal <= 2):", reporter.times[load] / reporter.times[read],
+                reporter.cpu[load] / reporter.cpu[read]);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "save/header.h"
 #include "save/planets.h"
 #include "save/ship_design.h"
+#include "save/technologies.h"
 
 namespace q3 {
 
@@ -77,6 +79,30 @@ std::pair<std::size_t, std::size_t> SectionAt(const Bytes& image, std::size_t ta
   return {tag, end};
 }
 
+// The byte ranges of the technology fields the editor decodes: the list's whole stretch less
+// the bytes its reader skips. None when the list does not read again.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> DecodedTechRanges(const Document& doc) {
+  const auto start = TechnologyListOffset(doc);
+  if (!start) return std::nullopt;
+  TechTable table;
+  KeptRanges kept;
+  NullProgress progress;
+  std::size_t end = 0;
+  try {
+    end = ReadTechnologyList(doc.image.View(), *start, table, progress, &kept);
+  } catch (const CorruptSave&) {
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> decoded;
+  std::size_t at = *start;
+  for (const auto& [begin, stop] : kept) {
+    if (begin > at) decoded.push_back({at, begin});
+    at = std::max(at, stop);
+  }
+  if (end > at) decoded.push_back({at, end});
+  return decoded;
+}
+
 std::string SlotItem(const PlayerSlot& slot, std::size_t i) {
   return "slot " + std::to_string(i) + " (" + slot.name + ")";
 }
@@ -124,9 +150,8 @@ Bytes UnitBytes(const Bytes& image, std::pair<std::size_t, std::size_t> range,
   return out;
 }
 
-// Everything outside the known stretches, in file order.
-Bytes RestBytes(const Bytes& image, const Layout& layout) {
-  std::vector<std::pair<std::size_t, std::size_t>> covered;
+// Everything outside the known stretches and the extra ranges, in file order.
+Bytes RestBytes(const Bytes& image, const Layout& layout, std::vector<std::pair<std::size_t, std::size_t>> covered) {
   for (const auto& [name, range] : layout.units)
     if (name.rfind("design ", 0) != 0) covered.push_back(range);
   // The player section's length follows every record that changes size.
@@ -329,6 +354,8 @@ class Differ {
       const std::string item = "technology " + std::to_string(i) + " (" + p.key + ")";
       Field("Technologies", item, "key", p.key, q.key, unit);
       Field("Technologies", item, "category", p.category, q.category, unit);
+      Field("Technologies", item, "tags", Join({p.firstTag, p.secondTag, p.fifthKey}),
+            Join({q.firstTag, q.secondTag, q.fifthKey}), unit);
       Field("Technologies", item, "stored name", Quoted(p.storedName), Quoted(q.storedName), unit);
       Field("Technologies", item, "number", p.number, q.number, unit);
       Field("Technologies", item, "text", Quoted(p.text), Quoted(q.text), unit);
@@ -442,12 +469,34 @@ class Differ {
     }
   }
 
-  // Each known stretch whose bytes differ although no field of it did.
+  // The bytes the editor does not decode, stretch by stretch. Where the core writes a stretch's
+  // decoded fields (header, race section, rules block, player records, designs, galaxy), side b's
+  // values go into a copy of side a, and both copies pass the same writers (which set some
+  // bytes the way every save does); what still differs is undecoded. In the rest of the file
+  // the technology records' decoded fields are cut out on both sides. A stretch neither way covers (a player
+  // table, design list or galaxy of another shape; a galaxy explored otherwise; planet numbers,
+  // which no writer writes) counts as explained once one of its decoded fields differs.
   void Undecoded() {
-    const Layout la = LayoutOf(a_), lb = LayoutOf(b_);
-    const Bytes &x = a_.image.Data(), &y = b_.image.Data();
+    RecordingSink quiet;
+    NullProgress progress;
+    auto pa = ParseDocument(a_.image.Data(), quiet, progress);
+    auto pb = ParseDocument(b_.image.Data(), quiet, progress);
+    std::set<std::string> projected;
+    std::unique_ptr<Document> xa, xb;
+    if (pa.document && pb.document) {
+      projected = Project(*pa.document, *pb.document);
+      // The writers moved records: read both again for their layout.
+      xa = ParseDocument(pa.document->image.Data(), quiet, progress).document;
+      xb = ParseDocument(pb.document->image.Data(), quiet, progress).document;
+    }
+    if (!xa || !xb) projected.clear();
+    const Document& da = xa && xb ? *xa : a_;
+    const Document& db = xa && xb ? *xb : b_;
+
+    const Layout la = LayoutOf(da), lb = LayoutOf(db);
+    const Bytes &x = da.image.Data(), &y = db.image.Data();
     auto report = [&](const std::string& unit, const Bytes& p, const Bytes& q) {
-      if (explained_.count(unit)) return;
+      if (explained_.count(unit) && !projected.count(unit)) return;
       if (const std::size_t n = BytesDiffering(p, q))
         out_.push_back({"Undecoded", "",
                         std::to_string(n) + (n == 1 ? " byte differs" : " bytes differ") + " inside " + unit, "", ""});
@@ -462,7 +511,150 @@ class Differ {
       };
       report(unit, UnitBytes(x, range, holes(la, unit)), UnitBytes(y, other->second, holes(lb, unit)));
     }
-    report("the rest of the file", RestBytes(x, la), RestBytes(y, lb));
+    auto ta = DecodedTechRanges(da), tb = DecodedTechRanges(db);
+    if (ta && tb) projected.insert("the rest of the file");
+    report("the rest of the file", RestBytes(x, la, ta && tb ? *ta : none), RestBytes(y, lb, ta && tb ? *tb : none));
+  }
+
+  // Writes b's decoded values into pa and pb's own into pb, stretch by stretch, where the
+  // stretch has the same shape on both sides; the stretches so written.
+  std::set<std::string> Project(Document& pa, Document& pb) {
+    std::set<std::string> done;
+    auto &xs = pa.players.slots, &ys = pb.players.slots;
+    if (xs.size() != ys.size()) return done;
+    pa.settings = pb.settings;
+    pa.races = pb.races;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      xs[i].name = ys[i].name;
+      xs[i].raceName = ys[i].raceName;
+      xs[i].key = ys[i].key;
+      xs[i].id = ys[i].id;
+    }
+    if (!RewriteForSave(pa) || !RewriteForSave(pb)) return done;
+    done.insert({"the header", "the race section", "the rules block"});
+
+    std::vector<std::size_t> records;  // the slots with a record on both sides
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      if (xs[i].hasRecord && ys[i].hasRecord) records.push_back(i);
+    bool recordsWritten = true;
+    if (std::any_of(records.begin(), records.end(), [&](std::size_t i) {
+          return explained_.count("the player record of slot " + std::to_string(i));
+        })) {
+      for (std::size_t i : records) {
+        xs[i].colour = ys[i].colour;
+        xs[i].flag = ys[i].flag;
+        xs[i].speciesByte = ys[i].speciesByte;
+      }
+      recordsWritten = WritePlayerRecords(pa) && WritePlayerRecords(pb);
+    }
+    if (!recordsWritten) return done;
+    for (std::size_t i : records) {
+      const std::string record = "the player record of slot " + std::to_string(i);
+      if (xs[i].designs.size() != ys[i].designs.size()) continue;
+      bool whole = true;
+      for (std::size_t j = 0; j < xs[i].designs.size(); ++j) {
+        const std::string unit = "design " + std::to_string(j) + " of slot " + std::to_string(i);
+        if (!explained_.count(unit)) continue;  // its bytes are compared as they are
+        auto da = ReadDesignAt(pa.image, xs[i].designs[j]);
+        auto db = ReadDesignAt(pb.image, ys[i].designs[j]);
+        auto shown = ReadDesignAt(pb.image, ys[i].designs[j]);
+        if (!da || !db || !shown) {
+          whole = false;
+          continue;
+        }
+        TakeShownFields(da->design, std::move(shown->design));
+        if (!CommitDesign(pa, i, j, da->design) || !CommitDesign(pb, i, j, db->design)) {
+          whole = false;
+          continue;
+        }
+        done.insert(unit);
+      }
+      if (whole) done.insert(record);
+    }
+    if (explained_.count("the galaxy section") && ProjectGalaxy(pa, pb)) done.insert("the galaxy section");
+    return done;
+  }
+
+  // The galaxy's shown fields from pb into pa, through the galaxy writers, when both galaxies
+  // have the same systems, planets and regions, and only fields those writers write differ.
+  bool ProjectGalaxy(Document& pa, Document& pb) {
+    RecordingSink quiet;
+    NullProgress progress;
+    GalaxyState ga(pa.image), gb(pb.image);
+    if (!pa.image.FindSection(kGalaxyTag) || !pb.image.FindSection(kGalaxyTag)) return false;
+    if (!ga.Read(quiet, progress) || !gb.Read(quiet, progress)) return false;
+    auto &xs = ga.systems, &ys = gb.systems;
+    if (xs.size() != ys.size()) return false;
+    // Exploring also writes the planets' knowledge, which the listing does not show: a galaxy
+    // explored otherwise stays explained by the change.
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      if (xs[i].kind != ys[i].kind || xs[i].planets.size() != ys[i].planets.size() || xs[i].explored != ys[i].explored)
+        return false;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      auto &s = xs[i], &t = ys[i];
+      s.name = t.name;
+      s.x = t.x;
+      s.y = t.y;
+      s.z = t.z;
+      // b's lanes in b's order; a lane both sides have keeps a's values the listing does not show.
+      std::vector<StarlaneRecord> lanes;
+      for (const auto& lane : t.lanes) {
+        auto same = std::find_if(s.lanes.begin(), s.lanes.end(),
+                                 [&](const StarlaneRecord& l) { return l.from == lane.from && l.to == lane.to; });
+        StarlaneRecord l = same == s.lanes.end() ? lane : *same;
+        l.type = lane.type;
+        l.knownMask = lane.knownMask;
+        l.travelledMask = lane.travelledMask;
+        l.length = lane.length;
+        lanes.push_back(l);
+      }
+      s.lanes = std::move(lanes);
+    }
+    if (!ga.WriteSystems(quiet) || !gb.WriteSystems(quiet)) return false;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      for (std::size_t j = 0; j < xs[i].planets.size(); ++j) {
+        auto p = ga.ReadPlanet(xs[i].planets[j].offset, quiet);
+        auto q = gb.ReadPlanet(ys[i].planets[j].offset, quiet);
+        if (!p || !q || p->planetNumber != q->planetNumber || p->regions.size() != q->regions.size()) return false;
+        p->name = q->name;
+        p->gravity = q->gravity;
+        p->biodiversity = q->biodiversity;
+        p->mineralRichness = q->mineralRichness;
+        p->naturalTemperature = q->naturalTemperature;
+        p->naturalAtmosphere = q->naturalAtmosphere;
+        p->temperature = q->temperature;
+        p->atmosphere = q->atmosphere;
+        for (std::size_t k = 0; k < p->regions.size(); ++k) {
+          auto &u = p->regions[k], &v = q->regions[k];
+          u.owner = v.owner;
+          u.population = v.population;
+          u.species = v.species;
+          u.raceCode = v.raceCode;
+          u.terrain = v.terrain;
+          u.baseEcosystem = v.baseEcosystem;
+          u.ecosystem = v.ecosystem;
+        }
+        if (!ga.WritePlanet(*p, quiet) || !gb.WritePlanet(*q, quiet)) return false;
+      }
+    return true;
+  }
+
+  // The design fields the comparison shows, from q into p.
+  static void TakeShownFields(ShipDesign& p, ShipDesign q) {
+    p.name = q.name;
+    p.hullKey = q.hullKey;
+    p.hullOptionKey = q.hullOptionKey;
+    p.armorClassKey = q.armorClassKey;
+    p.armorThicknessKey = q.armorThicknessKey;
+    p.role = q.role;
+    p.obsolete = q.obsolete;
+    p.warpFlag = q.warpFlag;
+    if (p.totals != q.totals) {
+      p.totals = q.totals;
+      p.totalsStored = q.totalsStored;
+    }
+    p.components.clear();
+    for (auto& c : q.components) p.AddComponent(std::move(c));
   }
 
   Document& a_;

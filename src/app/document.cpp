@@ -64,6 +64,18 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
   return result;
 }
 
+std::optional<std::size_t> TechnologyListOffset(const Document& doc) {
+  if (!doc.players.sectionOffset) return std::nullopt;
+  std::vector<PlayerSlot> slots = doc.players.slots;
+  RecordingSink quiet;
+  NullProgress progress;
+  try {
+    return ReadPlayers(doc.image.View(), *doc.players.sectionOffset, slots, quiet, progress) + kBytesBeforeTechnologies;
+  } catch (const CorruptSave&) {
+    return std::nullopt;
+  }
+}
+
 std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,
                                        const OpenOptions& options) {
   auto loaded = LoadImage(path, kHeaderTag);

@@ -79,6 +79,10 @@ bool WritePlayerRecords(Document& doc);
 // False when there is no such design or its record does not lie inside the image.
 bool CommitDesign(Document& doc, std::size_t slot, std::size_t index, const ShipDesign& design);
 
+// Where the technology list starts (its count), found by walking the player records again;
+// none when they no longer read.
+std::optional<std::size_t> TechnologyListOffset(const Document& doc);
+
 // Reads and parses a savegame. On failure the message goes to the sink and the result is empty.
 std::unique_ptr<Document> OpenDocument(const std::string& path, MessageSink& sink, Progress& progress,
                                        const OpenOptions& options = {});

@@ -44,13 +44,24 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-TechRecord ReadRecord(Cursor& c) {
+// Skips n bytes the record does not keep, noting where they lie when asked.
+void SkipKept(Cursor& c, std::size_t n, KeptRanges* kept) {
+  const std::size_t at = c.Pos();
+  c.Skip(n);
+  if (kept && n) kept->push_back({at, at + n});
+}
+
+TechRecord ReadRecord(Cursor& c, KeptRanges* kept) {
   TechRecord t;
-  c.Skip(1);
+  SkipKept(c, 1, kept);
   const std::uint32_t n = c.U32();
   if (n > c.Remaining() / 2) throw CorruptSave();
   t.storedNameLength = n;
+  const std::size_t nameAt = c.Pos();
   t.storedName = DecodeText(c.Span(std::size_t(n) * 2));
+  // Each character's high byte is not kept.
+  if (kept)
+    for (std::size_t i = 0; i < n; ++i) kept->push_back({nameAt + 2 * i, nameAt + 2 * i + 1});
   t.firstTag = c.Key();
   t.category = c.Key();
   t.key = c.Key();
@@ -75,7 +86,7 @@ TechRecord ReadRecord(Cursor& c) {
     const std::uint32_t g = c.U32();
     if (g > c.Remaining() / 10) throw CorruptSave();
     for (std::uint32_t i = 0; i < g; ++i) {
-      c.Skip(1);
+      SkipKept(c, 1, kept);
       TechGrant grant;
       grant.key = c.Key();
       grant.value = c.U8();
@@ -86,7 +97,12 @@ TechRecord ReadRecord(Cursor& c) {
   const std::uint32_t textLength = c.U32();
   const auto text = c.Span(textLength);
   t.text.assign(text.begin(), text.end());
-  c.SkipItems(c.U32(), 17);
+  {
+    // A list of 17-byte items nobody reads: its count and items are kept bytes alike.
+    const std::size_t at = c.Pos();
+    c.SkipItems(c.U32(), 17);
+    if (kept) kept->push_back({at, c.Pos()});
+  }
   const std::uint32_t v = c.U32();
   if (v > c.Remaining() / 17) throw CorruptSave();
   t.attributes.reserve(v);
@@ -97,7 +113,7 @@ TechRecord ReadRecord(Cursor& c) {
     attr.op = char(c.U8());
     t.attributes.push_back(std::move(attr));
   }
-  c.Skip(4);
+  SkipKept(c, 4, kept);
   t.number = c.U32();
   t.displayName = t.storedName;
   return t;
@@ -133,7 +149,7 @@ double ApplyOperator(double base, double value, char op) {
 }
 
 std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
-                               Progress& progress) {
+                               Progress& progress, KeptRanges* kept) {
   Cursor c(image, pos);
   table.count = c.U32();
   // A garbled count must not make us reserve gigabytes before the walk finds the end.
@@ -144,7 +160,7 @@ std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t 
   table.records.clear();
   table.records.reserve(table.count);
   for (std::uint32_t i = 0; i < table.count; ++i) {
-    table.records.push_back(ReadRecord(c));
+    table.records.push_back(ReadRecord(c, kept));
     progress.StepIt();
   }
   progress.Hide();

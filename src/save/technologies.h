@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -60,8 +61,13 @@ double ApplyOperator(double base, double value, char op);
 // Reads K and the K records at pos (throws CorruptSave when the list runs past the end).
 // Returns the position after the last record. Display names are the stored names until
 // AssignDisplayNames runs.
+// With kept, also where the bytes lie that the records skip without keeping them (a byte
+// before each record and each grant, the high byte of each stored name character, a list of
+// 17-byte items, four bytes before the number), in file order: what a comparison of two lists
+// must look at besides the records' fields.
+using KeptRanges = std::vector<std::pair<std::size_t, std::size_t>>;  // [begin, end)
 std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
-                               Progress& progress);
+                               Progress& progress, KeptRanges* kept = nullptr);
 
 // Display names from a technology string table: for each record the first entry line whose
 // upper-cased text contains the trimmed, upper-cased key; the text after that line's first

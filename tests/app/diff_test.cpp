@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/history.h"
 #include "galaxy/galaxy_edit.h"
+#include "save/codec.h"
 #include "save/galaxy.h"
+#include "save/technologies.h"
 #include "support/demo.h"
 
 namespace q3 {
@@ -122,6 +125,108 @@ TEST(Diff, ChangeInAnUndecodedStretchIsReportedAsBytes) {
   // Byte 14 lies among the header's uninterpreted bytes.
   after->image.PatchU8(14, after->image.Data()[14] ^ 0x5A);
   EXPECT_EQ(Lines(Diff(*before, *after)), "Undecoded: 1 byte differs inside the header\n");
+}
+
+TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
+  // The difficulty and an uninterpreted byte, both in the header.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    after->settings.difficulty = 0;
+    after->image.PatchU8(14, after->image.Data()[14] ^ 0x5A);
+    EXPECT_EQ(Lines(Diff(*before, *after)),
+              "Settings: difficulty: Hard -> Easy\n"
+              "Undecoded: 1 byte differs inside the header\n");
+  }
+  // A technology's key, a byte its record skips and one of the bytes before the list, all in
+  // the rest of the file.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    const auto from = EncodeKey("SPCLKREQ"), to = EncodeKey("SPCLKRQ2");
+    const Bytes& image = after->image.Data();
+    const auto at = std::search(image.begin(), image.end(), from.begin(), from.end());
+    ASSERT_NE(at, image.end());
+    ASSERT_EQ(std::search(at + 1, image.end(), from.begin(), from.end()), image.end());  // the record only
+    const auto keyAt = std::uint32_t(at - image.begin());
+    const auto list = TechnologyListOffset(*after);
+    ASSERT_TRUE(list);
+    TechTable table;
+    KeptRanges kept;
+    NullProgress progress;
+    ReadTechnologyList(after->image.View(), *list, table, progress, &kept);
+    // The four bytes the record skips before its number (a changed count would not read).
+    const auto skipped = std::find_if(kept.begin(), kept.end(),
+                                      [&](const auto& r) { return r.first > keyAt && r.second - r.first == 4; });
+    ASSERT_NE(skipped, kept.end());
+    const std::size_t inside = skipped->first, beforeList = *list - 1;
+    after->image.Replace(keyAt, to, 8);
+    after->image.PatchU8(inside, after->image.Data()[inside] ^ 0x5A);
+    after->image.PatchU8(beforeList, after->image.Data()[beforeList] ^ 0x5A);
+    const int n = before->techs.FindTech("SPCLKREQ");
+    EXPECT_EQ(Lines(Diff(*before, *after)), "Technologies: technology " + std::to_string(n) +
+                                                " (SPCLKREQ): key: SPCLKREQ -> SPCLKRQ2\n" +
+                                                "Undecoded: 2 bytes differ inside the rest of the file\n");
+  }
+  // A design's name and a byte it keeps without showing; a system's name and one of the eight
+  // bytes behind its coordinates.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
+    ASSERT_TRUE(read);
+    read->design.name = "Lancer Mark II";
+    read->design.keptByte1 ^= 0x5A;
+    ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
+    std::string system;
+    EditGalaxy(*after, [&](GalaxyState& g) {
+      auto& s = g.systems[0];
+      system = s.name;
+      const std::size_t behind = s.offset + 3 + 4 + 2 * s.storedNameLength + 2 + 24 + 3;
+      g.Image().PatchU8(behind, g.Image().Data()[behind] ^ 0x5A);
+      s.name += " Prime";
+    });
+    EXPECT_EQ(Lines(Diff(*before, *after)),
+              "Designs: slot 1 (Admiral Vance) design 0 (Lancer): name: \"Lancer\" -> \"Lancer Mark II\"\n"
+              "Systems: system 0 (" +
+                  system + "): name: \"" + system + "\" -> \"" + system + " Prime\"\n" +
+                  "Undecoded: 1 byte differs inside design 0 of slot 1\n" +
+                  "Undecoded: 1 byte differs inside the galaxy section\n");
+  }
+  // Records grown by longer names move everything behind them: only the one flipped byte is
+  // undecoded.
+  {
+    auto before = Demo();
+    auto after = Demo();
+    auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
+    ASSERT_TRUE(read);
+    read->design.name = "A much longer design name";
+    ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
+    after->races[1].keyList1 = {"GRPFARM"};
+    // A planet renamed longer and one of its regions given to another owner.
+    EditGalaxy(*after, [](GalaxyState& g) {
+      RecordingSink sink;
+      const auto system =
+          std::find_if(g.systems.begin(), g.systems.end(), [](const SystemRecord& s) { return !s.planets.empty(); });
+      ASSERT_NE(system, g.systems.end());
+      auto planet = g.ReadPlanet(system->planets[0].offset, sink);
+      ASSERT_TRUE(planet);
+      ASSERT_FALSE(planet->regions.empty());
+      planet->name += " Major";
+      planet->gravity ^= 1;
+      planet->regions[0].owner = planet->regions[0].owner == 3 ? 2 : 3;
+      ASSERT_TRUE(g.WritePlanet(*planet, sink));
+      // The last of the eight bytes behind the last system's coordinates.
+      const auto& last = g.systems.back();
+      const std::size_t behind = last.offset + 3 + 4 + 2 * last.storedNameLength + 2 + 24 + 7;
+      g.Image().PatchU8(behind, g.Image().Data()[behind] ^ 0x5A);
+    });
+    const auto differences = Diff(*before, *after);
+    ASSERT_EQ(differences.size(), 6u) << Lines(differences);
+    EXPECT_EQ(differences.back().Text(), "Undecoded: 1 byte differs inside the galaxy section");
+    for (std::size_t i = 0; i + 1 < differences.size(); ++i)
+      EXPECT_NE(differences[i].area, "Undecoded") << differences[i].Text();
+  }
 }
 
 TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {

@@ -51,8 +51,8 @@ TEST(Q3SaveShips, DesignShowsEveryComponentWithItsLineAndDetails) {
   EXPECT_EQ(items["count"], 3);
   EXPECT_EQ(items["details"][0]["label"], "Cost:");
   const auto& shield = d["components"][3];
-  EXPECT_EQ(shield["fields"]["generator_size"], "GENSIZE");
-  EXPECT_EQ(shield["details"][2], (nlohmann::json{{"label", "Generator Size:"}, {"value", "Unknown"}}));
+  EXPECT_EQ(shield["fields"]["generator_size"], "GENLARGE");
+  EXPECT_EQ(shield["details"][2], (nlohmann::json{{"label", "Generator Size:"}, {"value", "Large Generator"}}));
   EXPECT_EQ(g.Run("design " + g.path + " --player 1 --design 9").code, 2);
 }
 

@@ -295,6 +295,42 @@ TEST(Components, DeletingMovesTheNextLineUpAndAnEngineTakesTheSystemSpeed) {
   EXPECT_EQ(e.editor.DeleteComponent(5), -1);
 }
 
+// The Ship Item dialog lists "ShipItem" records only; a required-system record ("ShReqSys", any
+// case) applied through the core takes its space as a share of the hull's capacity.
+TEST(Components, ShipItemSpaceIsPlainOrAShareOfCapacityForARequiredSystem) {
+  struct Case {
+    std::string category;
+    double unitSpace;
+    std::vector<std::string> extras;
+  };
+  const std::vector<Case> cases = {
+      {"ShipItem", 4, {"Stealthy"}},
+      {"shreqsys", 100 * 4, {"UniSpace", "Stealthy"}},  // capacity 100 × 4; the share kept as well
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    ShipDesign d = HullDesign();
+    const auto start = d.totals;
+    ItemComponent item;
+    item.extras = {{"OLDEXTRA", 1, '+'}};  // dropped: the record's attributes replace them
+    ApplyShipItem(item, d,
+                  Tech(c.category, "FRAME", {{"UniSpace", 4, '+'}, {"SystCost", 50, '+'}, {"Stealthy", 2, '*'}}));
+    EXPECT_EQ(item.count, 1u);
+    EXPECT_EQ(item.techKey, "FRAME");
+    EXPECT_DOUBLE_EQ(item.unitSpace, c.unitSpace);
+    EXPECT_DOUBLE_EQ(item.unitCost, 50);
+    std::vector<std::string> extras;
+    for (const auto& a : item.extras) extras.push_back(a.name);
+    EXPECT_EQ(extras, c.extras);
+    if (c.extras.size() == 2) {
+      EXPECT_DOUBLE_EQ(item.extras[0].value, 4);
+      EXPECT_EQ(item.extras[0].op, '+');
+    }
+    EXPECT_DOUBLE_EQ(d.totals[kSpaceUsed] - start[kSpaceUsed], c.unitSpace);
+    EXPECT_DOUBLE_EQ(d.totals[kTotalCost] - start[kTotalCost], 50);
+  }
+}
+
 TEST(Components, NewShipItemsShowsOneAndLinesNameUnknownTechnologies) {
   EditorWith e;
   ItemsComponent fresh;

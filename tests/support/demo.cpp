@@ -96,7 +96,9 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
   auto weapon = Part("ShWepSys", "WPLASER1", 2, 1);
   weapon.mountKey = "MNTSTAND";
   weapon.modifiers = {"WMAUTOFR"};
-  laserFrigate.components = {Part("ShEngine", "ENGNUCLR", 1, 2), Part("ShldTech", "SHDCLS01", 1, 3), weapon};
+  auto smallShield = Part("ShldTech", "SHDCLS01", 1, 3);
+  smallShield.generatorSizeKey = "GENSMALL";
+  laserFrigate.components = {Part("ShEngine", "ENGNUCLR", 1, 2), smallShield, weapon};
 
   auto missileDestroyer = Hull("Longbow", "HULLDEST", "ARMTITAN", 2);
   auto missile = Part("TAMISRAK", "MSLNUKE1", 4, 4);
@@ -118,7 +120,9 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
   auto spinal = Part("ShWepSys", "WPPLASLN", 4, 13);
   spinal.mountKey = "MNTSPINL";
   spinal.modifiers = {"WMPLSOVR"};
-  fortress.components = {spinal, Part("ShldTech", "SHDCLS02", 2, 14)};
+  auto fortressShield = Part("ShldTech", "SHDCLS02", 2, 14);
+  fortressShield.generatorSizeKey = "GENMEDIM";  // a ship-editor technology, added with the Pathfinder
+  fortress.components = {spinal, fortressShield};
 
   PlayerRecordSpec zeraths;
   zeraths.name = "New Zeraths";

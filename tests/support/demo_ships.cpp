@@ -84,8 +84,12 @@ void AddShipEditorDemoDesigns(std::vector<PlayerRecordSpec>& players) {
                           {"ShHulOpt", 0xC1, "HOPTHEVY", 22, "ShHulOpt"},
                           {"ArmorCls", 0xC1, "ARMTITAN", 23, "ArmorCls"},
                           {"ArmorThk", 0xC1, "THKMEDIM", 24, "ArmorThk"}};
+  // The largest generator: not the first entry of the Shields dialog's list, so opening the
+  // dialog shows whether it finds the stored one.
+  auto shield = Fitted("ShldTech", "SHDCLS03", 1, 28);
+  shield.generatorSizeKey = "GENLARGE";
   pathfinder.components = {Fitted("tShipEmt", "", 0, 25),         Fitted("ShEngine", "ENGIONDR", 1, 26),
-                           Fitted("ShipWarp", "WARPDRV2", 1, 27), Fitted("ShldTech", "SHDCLS03", 1, 28),
+                           Fitted("ShipWarp", "WARPDRV2", 1, 27), shield,
                            Fitted("ShpMItem", "SPREPAIR", 3, 29), Fitted("ShipItem", "SPCLKFLD", 1, 30)};
   players[1].designs.push_back(pathfinder);
 }

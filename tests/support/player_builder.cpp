@@ -77,7 +77,7 @@ void Component(ByteWriter& w, const ComponentSpec& c) {
     KeyList(w, c.modifiers);
   } else if (c.kind == "ShldTech") {
     Values(w, 3, s);
-    w.Key("GENSIZE");
+    w.Key(c.generatorSizeKey);
     w.Fixed48(0.25);
   } else if (c.kind == "FtrChass") {
     Values(w, 3, s);

@@ -33,9 +33,10 @@ struct ComponentSpec {
   std::vector<AttributeSpec> extras;
   std::vector<std::string> modifiers{"MODKEY1"};  // weapon and profile key lists
   std::uint32_t seed = 1;
-  std::string mountKey = "MOUNTKEY";   // weapons
-  std::string chassisKey = "CHASSIS";  // missiles
-  std::string profileKey;              // fighter weapon or warhead; empty: "FTRWEAPN" / "WARHEAD"
+  std::string mountKey = "MOUNTKEY";         // weapons
+  std::string chassisKey = "CHASSIS";        // missiles
+  std::string profileKey;                    // fighter weapon or warhead; empty: "FTRWEAPN" / "WARHEAD"
+  std::string generatorSizeKey = "GENSIZE";  // shields
   // When set, these bytes stand in every fixed-point field the record keeps unchanged (engine,
   // weapon, and the two in each weapon profile).
   std::optional<std::array<std::uint8_t, 8>> keptBytes;
