@@ -372,8 +372,9 @@ void CGalaxyDlg::EditPlanet() {
     editor_.PlanetEdited(planet, *name);
     FillPlanets(name_->text());
     if (planet < planets_->topLevelItemCount()) planets_->setCurrentItem(planets_->topLevelItem(planet));
-    map_->update();
   }
+  // Region edits are written at once, so the owners may have changed even after Cancel.
+  map_->update();
 }
 
 void CGalaxyDlg::EditFirstPlanet() {
