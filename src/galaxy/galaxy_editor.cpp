@@ -23,8 +23,11 @@ GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slot
       sink_(sink),
       galaxy_(image) {}
 
+GalaxyEditor::~GalaxyEditor() { image_.Unmark(); }
+
 bool GalaxyEditor::Open(Progress& progress) {
-  before_ = image_.Data();
+  // What ImageChanged compares with; the image keeps a copy only once something writes.
+  image_.Mark();
   current_ = -1;
   player_ = playerCount_ > 1 ? 1 : 0;
   const bool ok = galaxy_.Read(sink_, progress);
@@ -197,6 +200,6 @@ bool GalaxyEditor::Commit(const SystemBoxes& typed) {
   return galaxy_.WriteSystems(sink_);
 }
 
-bool GalaxyEditor::ImageChanged() const { return image_.Data() != before_; }
+bool GalaxyEditor::ImageChanged() const { return image_.ChangedSinceMark(); }
 
 }  // namespace q3

@@ -39,6 +39,9 @@ class GalaxyEditor {
   // slots: the player slots of the open savegame; playerCount: N, the entries of the Player
   // list. Both outlive the editor.
   GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slots, int playerCount, MessageSink& sink);
+  ~GalaxyEditor();
+  GalaxyEditor(const GalaxyEditor&) = delete;
+  GalaxyEditor& operator=(const GalaxyEditor&) = delete;
 
   // The dialog opens: ReadGalaxy, the initial player (entry 1, or 0 when there is only one).
   // False when the galaxy could not be read ("Corrupt save file" has been reported); the
@@ -129,7 +132,6 @@ class GalaxyEditor {
   int playerCount_;
   MessageSink& sink_;
   GalaxyState galaxy_;
-  Bytes before_;
   int player_ = 0;
   int current_ = -1;
   mutable std::vector<std::optional<std::vector<std::uint8_t>>> owners_;
