@@ -23,12 +23,16 @@ GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slot
       sink_(sink),
       galaxy_(image) {}
 
+GalaxyEditor::~GalaxyEditor() { image_.Unmark(); }
+
 bool GalaxyEditor::Open(Progress& progress) {
-  before_ = image_.Data();
+  // What ImageChanged compares with; the image keeps a copy only once something writes.
+  image_.Mark();
   current_ = -1;
   player_ = playerCount_ > 1 ? 1 : 0;
   const bool ok = galaxy_.Read(sink_, progress);
   owners_.assign(galaxy_.systems.size(), std::nullopt);
+  ownersAt_ = galaxy_.PlanetWrites();
   return ok;
 }
 
@@ -160,11 +164,15 @@ void GalaxyEditor::PlanetEdited(int planet, const std::string& name) {
   auto& planets = galaxy_.systems[std::size_t(current_)].planets;
   if (planet < 0 || std::size_t(planet) >= planets.size()) return;
   planets[std::size_t(planet)].displayName = name;
-  owners_[std::size_t(current_)].reset();
   Did("Edit Planet");
 }
 
 const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {
+  if (ownersAt_ != galaxy_.PlanetWrites() || owners_.size() != galaxy_.systems.size()) {
+    // A region may have changed hands anywhere: every system is read afresh when asked for.
+    owners_.assign(galaxy_.systems.size(), std::nullopt);
+    ownersAt_ = galaxy_.PlanetWrites();
+  }
   auto& cached = owners_.at(std::size_t(system));
   if (cached) return *cached;
   cached.emplace();
@@ -192,6 +200,6 @@ bool GalaxyEditor::Commit(const SystemBoxes& typed) {
   return galaxy_.WriteSystems(sink_);
 }
 
-bool GalaxyEditor::ImageChanged() const { return image_.Data() != before_; }
+bool GalaxyEditor::ImageChanged() const { return image_.ChangedSinceMark(); }
 
 }  // namespace q3

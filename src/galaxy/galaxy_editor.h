@@ -39,6 +39,9 @@ class GalaxyEditor {
   // slots: the player slots of the open savegame; playerCount: N, the entries of the Player
   // list. Both outlive the editor.
   GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slots, int playerCount, MessageSink& sink);
+  ~GalaxyEditor();
+  GalaxyEditor(const GalaxyEditor&) = delete;
+  GalaxyEditor& operator=(const GalaxyEditor&) = delete;
 
   // The dialog opens: ReadGalaxy, the initial player (entry 1, or 0 when there is only one).
   // False when the galaxy could not be read ("Corrupt save file" has been reported); the
@@ -98,7 +101,8 @@ class GalaxyEditor {
   // After the planet editor's OK: the row shows the editor's planet name from now on.
   void PlanetEdited(int planet, const std::string& name);
   // Distinct owners (player numbers) of the regions of a system's planets, for the map.
-  // Read once per system and kept until a planet of it changes.
+  // Read once per system and kept until a planet or region is written (by this dialog or the
+  // planet editor, whether it then ends with OK or Cancel).
   const std::vector<std::uint8_t>& SystemOwners(int system) const;
   // The colour index (0..31) of the player with a player number, when a slot carries it.
   std::optional<int> PlayerColourIndex(std::uint8_t playerNumber) const;
@@ -128,10 +132,10 @@ class GalaxyEditor {
   int playerCount_;
   MessageSink& sink_;
   GalaxyState galaxy_;
-  Bytes before_;
   int player_ = 0;
   int current_ = -1;
   mutable std::vector<std::optional<std::vector<std::uint8_t>>> owners_;
+  mutable std::uint64_t ownersAt_ = 0;  // the galaxy's PlanetWrites when owners_ was started
   std::string editName_;
 };
 

@@ -293,6 +293,7 @@ bool GalaxyState::Read(MessageSink& sink, Progress& progress) {
 
 bool GalaxyState::ReplacePlanetPopulations(std::uint8_t newSpecies, std::uint8_t raceCode, MessageSink& sink,
                                            Progress& progress) {
+  ++planetWrites_;
   return Walk(sink, progress, kReplacingPlanetPopulations, &newSpecies, raceCode);
 }
 
@@ -323,6 +324,7 @@ std::optional<PlanetRecord> GalaxyState::ReadPlanet(std::uint32_t offset, Messag
 }
 
 bool GalaxyState::WritePlanet(const PlanetRecord& planet, MessageSink& sink) {
+  ++planetWrites_;
   try {
     auto write = PlanetWriteEdits(image_.View(), planet, sink);
     ApplyEdits(std::move(write.edits));
@@ -334,6 +336,7 @@ bool GalaxyState::WritePlanet(const PlanetRecord& planet, MessageSink& sink) {
 }
 
 bool GalaxyState::WriteRegion(const RegionRecord& region, MessageSink& sink) {
+  ++planetWrites_;
   try {
     ApplyEdits(RegionEdits(image_.View(), region, sink));
     return true;

@@ -97,6 +97,9 @@ class GalaxyState : public OffsetHolder {
   // every remembered offset shifted once. Adds the size change to the galaxy length and writes
   // it. Positions are those of the image before any of the edits.
   void ApplyEdits(std::vector<Edit> edits);
+  // Counts the planet and region writes (the galaxy map keeps what it read from the planets
+  // until this moves on).
+  std::uint64_t PlanetWrites() const { return planetWrites_; }
 
   SaveImage& Image() { return image_; }
   const SaveImage& Image() const { return image_; }
@@ -120,6 +123,7 @@ class GalaxyState : public OffsetHolder {
   bool loaded_ = false;
   std::uint32_t galaxyOffset_ = 0;
   std::uint32_t galaxyLength_ = 0;
+  std::uint64_t planetWrites_ = 0;
 };
 
 // ReplacePlanetPopulations on an image without a galaxy state of its own (the race editor).

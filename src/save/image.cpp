@@ -33,6 +33,7 @@ std::uint32_t OffsetMap::operator()(std::uint32_t offset) const {
 
 bool SaveImage::Patch(std::size_t offset, std::span<const std::uint8_t> bytes) {
   if (offset > bytes_.size() || bytes.size() > bytes_.size() - offset) return false;
+  BeforeWrite();
   std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(offset));
   return true;
 }
@@ -71,6 +72,7 @@ std::optional<std::uint32_t> SaveImage::FindSection(std::string_view tag) const 
 
 void SaveImage::Replace(std::uint32_t position, std::span<const std::uint8_t> bytes, std::uint32_t oldLength) {
   if (position > bytes_.size() || oldLength > bytes_.size() - position) throw std::out_of_range("Replace");
+  BeforeWrite();
   const auto at = bytes_.begin() + std::ptrdiff_t(position);
   const std::size_t common = std::min<std::size_t>(bytes.size(), oldLength);
   std::copy_n(bytes.begin(), common, at);
@@ -85,6 +87,7 @@ void SaveImage::Replace(std::uint32_t position, std::span<const std::uint8_t> by
 
 void SaveImage::ReplaceBatch(std::vector<Edit> edits) {
   if (edits.empty()) return;
+  BeforeWrite();
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.position < b.position; });
   const std::size_t oldSize = bytes_.size();
   std::size_t newSize = oldSize;

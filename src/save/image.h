@@ -58,8 +58,14 @@ class SaveImage {
   const Bytes& Data() const { return bytes_; }
   // Puts other bytes in place of the image (undo and redo) without moving any offset: the
   // caller restores the offsets that belong to them.
-  void Assign(Bytes bytes) { bytes_ = std::move(bytes); }
-  std::uint8_t* Ptr(std::size_t offset) { return bytes_.data() + offset; }
+  void Assign(Bytes bytes) {
+    BeforeWrite();
+    bytes_ = std::move(bytes);
+  }
+  std::uint8_t* Ptr(std::size_t offset) {
+    BeforeWrite();
+    return bytes_.data() + offset;
+  }
   std::uint32_t Length() const { return std::uint32_t(bytes_.size()); }
   std::span<const std::uint8_t> View() const { return bytes_; }
 
@@ -84,10 +90,29 @@ class SaveImage {
   void AddHolder(OffsetHolder* holder);
   void RemoveHolder(OffsetHolder* holder);
 
+  // Remembers the bytes as they are now for ChangedSinceMark. The copy is taken only when
+  // something first writes (or asks for a writable pointer) after the mark, so an image that
+  // is only read costs nothing. Unmark lets the copy go.
+  void Mark() {
+    marked_ = true;
+    atMark_.reset();
+  }
+  void Unmark() {
+    marked_ = false;
+    atMark_.reset();
+  }
+  // Whether the bytes differ from those at the mark; false when nothing has written since.
+  bool ChangedSinceMark() const { return atMark_ && *atMark_ != bytes_; }
+
  private:
+  void BeforeWrite() {
+    if (marked_ && !atMark_) atMark_ = bytes_;
+  }
   void Shift(const OffsetMap& map);
   Bytes bytes_;
   std::vector<OffsetHolder*> holders_;
+  bool marked_ = false;
+  std::optional<Bytes> atMark_;
 };
 
 // Registers an OffsetHolder with an image for as long as it lives.

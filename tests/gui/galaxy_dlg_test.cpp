@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/config.h"
 #include "app/gui/main_dlg.h"
 #include "app/gui/progress_wnd.h"
+#include "gamedata/player_colours.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "galaxy/gui/star_lanes_dlg.h"
@@ -225,6 +227,60 @@ TEST_F(GalaxyDlgTest, SortAndFlatten) {
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
   dlg->MenuAction("Flatten Galaxy")->trigger();
   EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
+}
+
+// Whether the map, painted now, rings a system in a colour: some pixel at the first ring's
+// radius has it.
+bool RingAround(GalaxyMapView& map, int system, QColor colour) {
+  QImage image(map.size(), QImage::Format_ARGB32);
+  map.render(&image);
+  const QPoint at = map.ScreenPos(system).toPoint();
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const int d2 = dx * dx + dy * dy;
+      if (d2 < 25 || d2 > 49 || !image.rect().contains(at + QPoint(dx, dy))) continue;
+      const QColor c = image.pixelColor(at + QPoint(dx, dy));
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <= 12)
+        return true;
+    }
+  return false;
+}
+
+// Region edits are written at once: the rings follow them whether the planet editor then ends
+// with OK or Cancel.
+TEST_F(GalaxyDlgTest, MapRingsFollowRegionEditsAfterOkAndCancel) {
+  slots[1].colour = 3;
+  slots[2].colour = 9;
+  auto colour = [](int index) {
+    const std::uint32_t c = SharedPlayerColours()[index];
+    return QColor(Red(c), Green(c), Blue(c));
+  };
+  std::uint8_t newOwner = 1;
+  bool ok = false;
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+    auto record = galaxy.ReadPlanet(planet);
+    EXPECT_TRUE(record);
+    if (!record) return std::nullopt;
+    record->regions.at(0).owner = newOwner;
+    EXPECT_TRUE(galaxy.Galaxy().WriteRegion(record->regions[0], sink));
+    return ok ? std::optional<std::string>(record->name) : std::nullopt;
+  };
+  dlg.reset();
+  ASSERT_TRUE(editor.Open(progress));
+  dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"), planetEditor);
+  GalaxyMapView& map = *dlg->Map();
+  map.resize(300, 300);
+  map.Fit();
+  EXPECT_FALSE(RingAround(map, 0, colour(3)));  // Sol's planets belong to nobody yet
+  dlg->PlanetList()->setCurrentItem(dlg->PlanetList()->topLevelItem(1));
+  dlg->EditPlanet();  // Cancel
+  EXPECT_TRUE(RingAround(map, 0, colour(3)));
+  newOwner = 0x20;
+  ok = true;
+  dlg->EditPlanet();
+  EXPECT_TRUE(RingAround(map, 0, colour(9)));
+  EXPECT_FALSE(RingAround(map, 2, colour(9)));  // Rigel's planet is still nobody's
 }
 
 // The main window's Galaxy command on a galaxy that does not read: the message, no dialog,

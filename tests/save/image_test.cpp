@@ -101,6 +101,37 @@ TEST(Replace, BatchInPlaceMatchesOneByOneForAnyMix) {
   }
 }
 
+// The mark compares contents: writes that put the same bytes back are no change, and every
+// way of writing counts.
+TEST(Mark, ChangedOnlyWhenTheBytesDiffer) {
+  SaveImage image(Iota(16));
+  EXPECT_FALSE(image.ChangedSinceMark());  // no mark
+  image.PatchU8(0, 9);
+  EXPECT_FALSE(image.ChangedSinceMark());
+  image.Mark();
+  EXPECT_FALSE(image.ChangedSinceMark());
+  image.PatchU8(3, 3);  // the byte it had
+  EXPECT_FALSE(image.ChangedSinceMark());
+  const std::uint8_t grown[] = {1, 2, 3};
+  image.Replace(4, grown, 1);
+  EXPECT_TRUE(image.ChangedSinceMark());
+  const std::uint8_t back[] = {4};
+  image.Replace(4, back, 3);
+  EXPECT_FALSE(image.ChangedSinceMark());  // back as it was
+  image.ReplaceBatch({Edit{5, 1, {7, 7}}});
+  EXPECT_TRUE(image.ChangedSinceMark());
+
+  image.Mark();  // a new mark starts from the bytes as they are now
+  EXPECT_FALSE(image.ChangedSinceMark());
+  *image.Ptr(0) ^= 1;
+  EXPECT_TRUE(image.ChangedSinceMark());
+  image.Mark();
+  image.Assign(Iota(3));
+  EXPECT_TRUE(image.ChangedSinceMark());
+  image.Unmark();
+  EXPECT_FALSE(image.ChangedSinceMark());
+}
+
 TEST(FindSection, FirstWholeMatchAnywhere) {
   Bytes b(30, 'x');
   const std::string tag = "VSREYALP";

@@ -97,8 +97,16 @@ void CProgressWnd::SetPos(int position) { Refresh(model_.SetPos(position)); }
 
 void CProgressWnd::StepIt() {
   const auto caption = model_.StepIt();
-  if (!pacer_.Due(caption.has_value(), RefreshPacer::Clock::now())) return;
-  Refresh(caption);
+  const auto now = RefreshPacer::Clock::now();
+  if (!pacer_.Due(caption.has_value(), now)) return;
+  // The bar paints itself at once at each new value: it follows once a frame (and at the end
+  // of the walk), not at every percent.
+  const bool bar = barPacer_.Due(false, now) || model_.Position() >= model_.Upper();
+  if (bar) {
+    Refresh(caption);
+  } else if (caption) {
+    setWindowTitle(QString::fromStdString(*caption));
+  }
   PeekAndPump(true);
 }
 
@@ -138,6 +146,7 @@ void CProgressWnd::Show(std::string_view caption) {
     cancelled_ = false;
     activated_ = false;
     pacer_.Reset();
+    barPacer_.Reset();
     setWindowTitle(ToQString(caption));
     text_->clear();
     SetRange(model_.Lower(), model_.Upper(), 1);

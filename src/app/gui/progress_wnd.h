@@ -54,6 +54,7 @@ class CProgressWnd : public QWidget, public Progress {
   Profile* profile_;
   ProgressModel model_;
   RefreshPacer pacer_;
+  RefreshPacer barPacer_;  // the bar's value, once a frame
   QLabel* text_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;

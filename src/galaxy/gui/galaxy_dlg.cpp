@@ -218,6 +218,7 @@ QAction* CGalaxyDlg::MenuAction(const QString& text) const {
 }
 
 QTreeWidgetItem* CGalaxyDlg::RowOf(int system) const {
+  if (system < 0) return nullptr;  // no row holds a negative number
   for (int i = 0; i < systems_->topLevelItemCount(); ++i)
     if (RowValue(systems_->topLevelItem(i)) == system) return systems_->topLevelItem(i);
   return nullptr;
@@ -227,13 +228,15 @@ void CGalaxyDlg::FillSystemList() {
   filling_ = true;
   systems_->clear();
   const std::string filter = filter_->text().toStdString();
+  const QString mark = Q(kExploredMark);
   QList<QTreeWidgetItem*> rows;
+  rows.reserve(qsizetype(order_.size()));
   for (int s : order_) {
     const auto& system = editor_.System(s);
     if (!NameMatchesFilter(system.name, filter)) continue;
     // The current system's row shows what its name box holds (RenamePreview).
     const QString name = s == editor_.Current() ? name_->text() : Q(system.name);
-    auto* row = new QTreeWidgetItem({name, Q(editor_.ExploredText(s))});
+    auto* row = new QTreeWidgetItem({name, editor_.ExploredText(s).empty() ? QString() : mark});
     row->setData(0, Qt::UserRole, s);
     rows.append(row);
   }
@@ -243,9 +246,11 @@ void CGalaxyDlg::FillSystemList() {
 }
 
 void CGalaxyDlg::RefreshExplored() {
+  const QString mark = Q(kExploredMark);
   for (int i = 0; i < systems_->topLevelItemCount(); ++i) {
     auto* row = systems_->topLevelItem(i);
-    row->setText(1, Q(editor_.ExploredText(RowValue(row))));
+    const QString text = editor_.ExploredText(RowValue(row)).empty() ? QString() : mark;
+    if (row->text(1) != text) row->setText(1, text);  // an unchanged row needs no repaint
   }
   map_->update();
 }
@@ -372,8 +377,9 @@ void CGalaxyDlg::EditPlanet() {
     editor_.PlanetEdited(planet, *name);
     FillPlanets(name_->text());
     if (planet < planets_->topLevelItemCount()) planets_->setCurrentItem(planets_->topLevelItem(planet));
-    map_->update();
   }
+  // Region edits are written at once, so the owners may have changed even after Cancel.
+  map_->update();
 }
 
 void CGalaxyDlg::EditFirstPlanet() {

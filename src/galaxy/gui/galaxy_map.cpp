@@ -3,8 +3,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "galaxy/galaxy_editor.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr double kPickRadius = 8;   // pixels around a dot that still pick it
 constexpr double kNamesZoom = 1.8;  // names show from this much closer than "fit"
+constexpr double kDotRadius = 3.2;
 
 QColor PlayerColour(const GalaxyEditor& editor, std::uint8_t playerNumber) {
   const auto index = editor.PlayerColourIndex(playerNumber);
@@ -89,6 +92,31 @@ int GalaxyMapView::SystemAt(QPointF point) const {
   return best;
 }
 
+const QImage& GalaxyMapView::Sprite(QColor colour, double radius, double penWidth, qreal dpr) {
+  // A ring is a circle's outline of penWidth; a dot (penWidth 0) a disc of the radius.
+  const SpriteKey key{colour.rgba(), int(std::lround(radius * 64)), int(std::lround(penWidth * 64)),
+                      int(std::lround(dpr * 64))};
+  if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+  const int half = SpriteHalf(radius, penWidth);
+  QImage image(int(std::ceil(2 * half * dpr)), int(std::ceil(2 * half * dpr)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (penWidth > 0) {
+    p.setPen(QPen(colour, penWidth));
+    p.setBrush(Qt::NoBrush);
+  } else {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+  }
+  p.drawEllipse(QPointF(half, half), radius, radius);
+  p.end();
+  return sprites_.emplace(key, std::move(image)).first->second;
+}
+
+int GalaxyMapView::SpriteHalf(double radius, double penWidth) { return int(std::ceil(radius + penWidth / 2 + 1)); }
+
 void GalaxyMapView::paintEvent(QPaintEvent*) {
   if (!fitted_) Fit();
   QPainter p(this);
@@ -96,18 +124,29 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(8, 10, 24));
   const int n = editor_.SystemCount();
   auto valid = [n](int s) { return s >= 0 && s < n; };
+  const qreal dpr = devicePixelRatioF();
 
-  // Lanes first, so the dots lie on top.
-  const QPen starlane(QColor(90, 120, 170), 1.2);
-  QPen wormhole(QColor(190, 110, 230), 1.2, Qt::DashLine);
+  // Lanes first, so the dots lie on top; each kind stroked as one path.
+  QPainterPath starlanes, wormholes;
   for (int s = 0; s < n; ++s) {
     for (const auto& lane : editor_.System(s).lanes) {
       if ((lane.type != 'L' && lane.type != 'H') || !valid(lane.from) || !valid(lane.to)) continue;
-      p.setPen(lane.type == 'H' ? wormhole : starlane);
-      p.drawLine(ScreenPos(lane.from), ScreenPos(lane.to));
+      QPainterPath& path = lane.type == 'H' ? wormholes : starlanes;
+      path.moveTo(ScreenPos(lane.from));
+      path.lineTo(ScreenPos(lane.to));
     }
   }
+  p.strokePath(starlanes, QPen(QColor(90, 120, 170), 1.2));
+  p.strokePath(wormholes, QPen(QColor(190, 110, 230), 1.2, Qt::DashLine));
 
+  // Rings and dots are copied from small images drawn once: stroking a circle costs many
+  // times more than copying its pixels. They land on whole pixels, rings and dot alike.
+  auto blit = [&](QPointF at, QColor colour, double radius, double penWidth) {
+    const int half = SpriteHalf(radius, penWidth);
+    p.drawImage(QPoint(int(std::lround(at.x())) - half, int(std::lround(at.y())) - half),
+                Sprite(colour, radius, penWidth, dpr));
+  };
+  std::array<std::optional<QColor>, 256> ownerColours;
   const bool names = scale_ >= fitScale_ * kNamesZoom;
   const std::uint8_t player = editor_.PlayerNumber();
   for (int s = 0; s < n; ++s) {
@@ -117,9 +156,9 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
     const bool explored = system.Explored(player) < kNotExplored;
     double ring = 6;
     for (std::uint8_t owner : editor_.SystemOwners(s)) {
-      p.setPen(QPen(PlayerColour(editor_, owner), 2));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(at, ring, ring);
+      auto& colour = ownerColours[owner];
+      if (!colour) colour = PlayerColour(editor_, owner);
+      blit(at, *colour, ring, 2);
       ring += 3;
     }
     if (s == selected_) {
@@ -128,9 +167,7 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
       p.drawEllipse(at, ring + 2, ring + 2);
     }
     const QColor dot = system.kind != 'S' ? QColor(130, 90, 160) : QColor(255, 250, 220);
-    // A round-capped point is far cheaper to draw than a small filled ellipse.
-    p.setPen(QPen(explored ? dot : dot.darker(300), 6.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawPoint(at);
+    blit(at, explored ? dot : dot.darker(300), kDotRadius, 0);
     if (names || s == hovered_ || s == selected_) {
       p.setPen(explored ? QColor(220, 225, 240) : QColor(120, 125, 140));
       p.drawText(at + QPointF(ring + 2, 4), GameTextToQString(system.name));

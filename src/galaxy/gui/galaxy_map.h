@@ -3,9 +3,13 @@
 // as lines (wormholes dashed), systems the selected player has not explored dimmed, owned
 // systems ringed in their owners' colours, the current system highlighted. It reads the same
 // GalaxyEditor the lists use. Wheel zooms about the cursor, drag pans, a click picks a system.
+#include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace q3 {
 
@@ -46,6 +50,13 @@ class GalaxyMapView : public QWidget {
   QPointF ToScreen(QPointF world) const;
   QPointF ToWorld(QPointF screen) const;
   void ZoomAbout(QPointF screen, double factor);
+  // The ring (penWidth > 0) or dot (penWidth 0) image of a colour and radius, made once.
+  const QImage& Sprite(QColor colour, double radius, double penWidth, qreal dpr);
+  // Half the side of such an image, in pixels: its centre is the circle's.
+  static int SpriteHalf(double radius, double penWidth);
+
+  using SpriteKey = std::tuple<QRgb, int, int, int>;
+  std::map<SpriteKey, QImage> sprites_;
 
   const GalaxyEditor& editor_;
   QPointF centre_;  // the world point shown at the middle of the widget
