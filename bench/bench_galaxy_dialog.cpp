@@ -16,6 +16,7 @@
 #include "galaxy/galaxy_editor.h"
 #include "galaxy/gui/galaxy_dlg.h"
 #include "galaxy/gui/galaxy_map.h"
+#include "ratio_reporter.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
@@ -121,21 +122,6 @@ void ExploreAllFromDialog(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-
-// Keeps each benchmark's time per iteration, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      // With --benchmark_repetitions the ratios use the medians.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times, cpu;  // the machine may be shared: both are shown
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "gamedata/game_archive.h"
 #include "players/race_tables.h"
+#include "ratio_reporter.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -85,20 +86,6 @@ void LoadRacePickTables(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * f.lines);
 }
-// Keeps each benchmark's time per iteration, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      // With --benchmark_repetitions the ratio uses the medians.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times, cpu;  // the machine may be shared: both are shown
-};
 
 }  // namespace
 
