@@ -135,6 +135,22 @@ void OnRun(CLI::App& command, Context& ctx, std::function<int()> action) {
   command.callback([&ctx, action = std::move(action)] { ctx.exitCode = action(); });
 }
 
+void AddShowCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description,
+                    std::function<int(const Document& doc, bool json)> show) {
+  auto* cmd = app.add_subcommand(name, description);
+  struct Options {
+    std::string game;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  cmd->add_option("GAME", o->game, "Savegame")->required();
+  cmd->add_flag("--json", o->json, "Machine-readable output");
+  OnRun(*cmd, ctx, [&ctx, o, show = std::move(show)] {
+    const auto doc = Open(ctx, o->game);
+    return doc ? show(*doc, o->json) : kExitFailure;
+  });
+}
+
 void PrintJson(const nlohmann::json& j) {
   // Game texts are converted to UTF-8 before they get here; a path need not be UTF-8, and a
   // bad byte must not abort the output.

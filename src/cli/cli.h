@@ -86,6 +86,11 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target);
 // Registers a command's action: it runs after parsing and sets the exit code.
 void OnRun(CLI::App& command, Context& ctx, std::function<int()> action);
 
+// A command that takes only GAME and --json: it opens the savegame and shows it, as text or
+// (with json true) as JSON. show returns the exit code.
+void AddShowCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description,
+                    std::function<int(const Document& doc, bool json)> show);
+
 void PrintJson(const nlohmann::json& j);
 
 // ---- Checked values (options.cpp) ----

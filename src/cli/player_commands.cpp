@@ -75,36 +75,25 @@ bool CheckDesign(const Document& doc, int slot, int design, std::string_view com
 }
 
 void AddPlayerCommands(CLI::App& app, Context& ctx) {
-  {
-    auto* cmd = app.add_subcommand("players", "List the player slots with their record fields");
-    struct Options {
-      std::string game;
-      bool json = false;
-    };
-    auto o = std::make_shared<Options>();
-    cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_flag("--json", o->json, "Machine-readable output");
-    OnRun(*cmd, ctx, [&ctx, o] {
-      auto doc = Open(ctx, o->game);
-      if (!doc) return kExitFailure;
-      nlohmann::json j = nlohmann::json::array();
-      for (std::size_t i = 0; i < doc->players.slots.size(); ++i) j.push_back(PlayerJson(*doc, i));
-      if (o->json) {
-        PrintJson(j);
-        return 0;
-      }
-      if (j.empty()) return NothingFound("players", "the savegame has no player slots");
-      TextTable table({"SLOT", "NAME", "RACE NAME", "KEY", "ID", "COLOUR", "FLAG", "SPECIES", "RACE OWNER", "RECORD AT",
-                       "LENGTH", "DESIGNS"});
-      for (const auto& p : j)
-        table.Row({p["slot"].dump(), p["name"].get<std::string>(), p["race_name"].get<std::string>(),
-                   p["key"].get<std::string>(), p["id"].dump(), p["colour"].dump(), p["flag"].dump(),
-                   p["species"].dump(), p["race_owner_id"].dump(), p["record_start"].dump(), p["record_length"].dump(),
-                   p["designs"].dump()});
-      table.Print(std::cout);
-      return 0;
-    });
-  }
+  AddShowCommand(app, ctx, "players", "List the player slots with their record fields",
+                 [](const Document& doc, bool json) {
+                   nlohmann::json j = nlohmann::json::array();
+                   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) j.push_back(PlayerJson(doc, i));
+                   if (json) {
+                     PrintJson(j);
+                     return 0;
+                   }
+                   if (j.empty()) return NothingFound("players", "the savegame has no player slots");
+                   TextTable table({"SLOT", "NAME", "RACE NAME", "KEY", "ID", "COLOUR", "FLAG", "SPECIES", "RACE OWNER",
+                                    "RECORD AT", "LENGTH", "DESIGNS"});
+                   for (const auto& p : j)
+                     table.Row({p["slot"].dump(), p["name"].get<std::string>(), p["race_name"].get<std::string>(),
+                                p["key"].get<std::string>(), p["id"].dump(), p["colour"].dump(), p["flag"].dump(),
+                                p["species"].dump(), p["race_owner_id"].dump(), p["record_start"].dump(),
+                                p["record_length"].dump(), p["designs"].dump()});
+                   table.Print(std::cout);
+                   return 0;
+                 });
   {
     auto* cmd = app.add_subcommand("designs", "List a player's ship designs");
     struct Options {

@@ -229,44 +229,32 @@ const CLI::Validator kRaceFormat(
 }  // namespace
 
 void AddRaceCommands(CLI::App& app, Context& ctx) {
-  {
-    auto* cmd = app.add_subcommand("races", "List the race records of a savegame");
-    struct Options {
-      std::string game;
-      bool json = false;
-    };
-    auto o = std::make_shared<Options>();
-    cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_flag("--json", o->json, "Machine-readable output");
-    OnRun(*cmd, ctx, [&ctx, o] {
-      auto doc = Open(ctx, o->game);
-      if (!doc) return kExitFailure;
-      nlohmann::json j = nlohmann::json::array();
-      for (std::size_t i = 0; i < doc->races.size(); ++i) j.push_back(RaceJson(*doc, i));
-      if (o->json) {
-        PrintJson(j);
-        return 0;
-      }
-      for (const auto& r : j) {
-        std::cout << r["index"] << "  key " << r["key"] << "  species " << r["species"] << "  owner " << r["owner"]
-                  << "  race " << r["race_index"] << "  byte5 " << r["byte5"] << "  " << r["name"].get<std::string>()
-                  << "  " << r["key_name"].get<std::string>() << "\n    values";
-        for (const auto& v : r["values"]) std::cout << ' ' << v.get<double>();
-        std::cout << "\n    modifiers";
-        for (const auto& m : r["modifiers"])
-          std::cout << "  '" << m["name"].get<std::string>() << "' " << m["amount"].get<double>() << " flag "
-                    << m["flag"] << " " << m["second_amount"].get<double>();
-        std::cout << "\n    picks";
-        const auto& groups = r["group_keys"];
-        const auto& options = r["option_keys"];
-        for (std::size_t i = 0; i < std::max(groups.size(), options.size()); ++i)
-          std::cout << "  " << (i < groups.size() ? groups[i].get<std::string>() : "?") << '='
-                    << (i < options.size() ? options[i].get<std::string>() : "?");
-        std::cout << '\n';
-      }
+  AddShowCommand(app, ctx, "races", "List the race records of a savegame", [](const Document& doc, bool json) {
+    nlohmann::json j = nlohmann::json::array();
+    for (std::size_t i = 0; i < doc.races.size(); ++i) j.push_back(RaceJson(doc, i));
+    if (json) {
+      PrintJson(j);
       return 0;
-    });
-  }
+    }
+    for (const auto& r : j) {
+      std::cout << r["index"] << "  key " << r["key"] << "  species " << r["species"] << "  owner " << r["owner"]
+                << "  race " << r["race_index"] << "  byte5 " << r["byte5"] << "  " << r["name"].get<std::string>()
+                << "  " << r["key_name"].get<std::string>() << "\n    values";
+      for (const auto& v : r["values"]) std::cout << ' ' << v.get<double>();
+      std::cout << "\n    modifiers";
+      for (const auto& m : r["modifiers"])
+        std::cout << "  '" << m["name"].get<std::string>() << "' " << m["amount"].get<double>() << " flag " << m["flag"]
+                  << " " << m["second_amount"].get<double>();
+      std::cout << "\n    picks";
+      const auto& groups = r["group_keys"];
+      const auto& options = r["option_keys"];
+      for (std::size_t i = 0; i < std::max(groups.size(), options.size()); ++i)
+        std::cout << "  " << (i < groups.size() ? groups[i].get<std::string>() : "?") << '='
+                  << (i < options.size() ? options[i].get<std::string>() : "?");
+      std::cout << '\n';
+    }
+    return 0;
+  });
   {
     auto* cmd = app.add_subcommand("race-tables", "Show the race pick tables of the game data");
     auto json = std::make_shared<bool>(false);

@@ -68,25 +68,14 @@ void PrintInfo(const Document& doc) {
 }  // namespace
 
 void AddSettingsCommands(CLI::App& app, Context& ctx) {
-  {
-    auto* cmd = app.add_subcommand("info", "Show the game settings, player slots and races");
-    struct Options {
-      std::string game;
-      bool json = false;
-    };
-    auto o = std::make_shared<Options>();
-    cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_flag("--json", o->json, "Machine-readable output");
-    OnRun(*cmd, ctx, [&ctx, o] {
-      auto doc = Open(ctx, o->game);
-      if (!doc) return kExitFailure;
-      if (o->json)
-        PrintJson(InfoJson(*doc));
-      else
-        PrintInfo(*doc);
-      return 0;
-    });
-  }
+  AddShowCommand(app, ctx, "info", "Show the game settings, player slots and races",
+                 [](const Document& doc, bool json) {
+                   if (json)
+                     PrintJson(InfoJson(doc));
+                   else
+                     PrintInfo(doc);
+                   return 0;
+                 });
   {
     auto* cmd = app.add_subcommand("set", "Change the game settings and save");
     struct Options {
