@@ -110,6 +110,23 @@ TEST_F(GalaxyDlgTest, OpensOnTheFirstSystemWithItsLanesAndPlanets) {
   EXPECT_FALSE(dlg->findChild<QPushButton*>("planetAdd")->isEnabled());
 }
 
+// A second dialog on the same editor opens on the first system with its planets and lanes,
+// whichever system the first dialog left selected, and writes nothing into that system.
+TEST_F(GalaxyDlgTest, ASecondDialogOpensAfresh) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    Systems()->setCurrentItem(Systems()->topLevelItem(left));
+    dlg->reject();
+    dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
+    EXPECT_EQ(Column(Systems(), 0), (QStringList{"Sol", "Vega", "Rigel", "Deneb", "Murk"}));
+    EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+    EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
+    EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega", "Rigel"}));
+    EXPECT_EQ(editor.System(2).name, "Rigel");
+    EXPECT_EQ(editor.System(2).x, 10);
+  }
+}
+
 TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dlg->NameBox(), "Helios");

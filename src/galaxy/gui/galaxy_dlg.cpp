@@ -145,6 +145,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   layout->addLayout(right, 3);
 
   // Open: the Player list with the initial player, the System list, the first row selected.
+  editor_.Deselect();
   filling_ = true;
   for (const auto& name : editor_.PlayerEntries()) players_->addItem(Q(name));
   players_->setCurrentIndex(editor_.SelectedPlayer());
