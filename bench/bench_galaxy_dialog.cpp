@@ -11,6 +11,7 @@
 #include <QImage>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "app/document.h"
 #include "galaxy/galaxy_editor.h"
@@ -57,14 +58,19 @@ void ReadGalaxy(benchmark::State& state) {
 }
 
 // What the Galaxy command does before the dialog shows: the read and the dialog's filling.
+// The goal is about opening: closing the dialog (destroying its widgets) is left out of the
+// time. The editor's end stays in, as the galaxy's end does in ReadGalaxy.
 void OpenGalaxyDialog(benchmark::State& state) {
   auto& f = Large();
   auto doc = f.Open();
   for (auto _ : state) {
     q3::GalaxyEditor editor(doc->image, doc->players.slots, doc->PlayerCount(), f.sink);
     if (!editor.Open(f.progress)) state.SkipWithError("read failed");
-    q3::CGalaxyDlg dialog(editor, nullptr, f.dir.File("export.log"));
-    benchmark::DoNotOptimize(&dialog);
+    auto dialog = std::make_unique<q3::CGalaxyDlg>(editor, nullptr, f.dir.File("export.log"));
+    benchmark::DoNotOptimize(dialog.get());
+    state.PauseTiming();
+    dialog.reset();
+    state.ResumeTiming();
   }
 }
 
