@@ -17,6 +17,7 @@
 #include "galaxy/galaxy_editor.h"
 #include "galaxy/gui/galaxy_dlg.h"
 #include "galaxy/gui/galaxy_map.h"
+#include "platform/gui/editor_style.h"
 #include "ratio_reporter.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
@@ -140,6 +141,7 @@ BENCHMARK(ExploreAllFromDialog)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  q3::UseEditorStyle();  // as the program runs
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
