@@ -140,7 +140,9 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   // Open: the Player list with the initial player, the System list, the first row selected.
   editor_.Deselect();
   filling_ = true;
-  for (const auto& name : editor_.PlayerEntries()) players_->addItem(Q(name));
+  QStringList players;
+  for (const auto& name : editor_.PlayerEntries()) players << Q(name);
+  players_->addItems(players);
   players_->setCurrentIndex(editor_.SelectedPlayer());
   filling_ = false;
   for (int s = 0; s < editor_.SystemCount(); ++s) order_.push_back(s);
