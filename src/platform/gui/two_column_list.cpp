@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <map>
+#include <tuple>
 
 namespace q3 {
 
@@ -49,19 +51,19 @@ class TwoColumnList::Model : public QAbstractTableModel {
 ListHeader::ListHeader(TwoColumnList& list) : QWidget(&list), list_(list) {}
 
 QSize ListHeader::sizeHint() const {
-  if (height_ < 0) {
-    // Both titles are one line of the same font: one measure serves both.
+  // A header section of one line of text: measured once per style and font, as every list
+  // shows its titles in the same ones.
+  static std::map<std::tuple<const QStyle*, QString, QString>, int> heights;
+  const QString& title = list_.Title(0);
+  const auto key = std::tuple{style(), QString(style()->metaObject()->className()), font().key()};
+  auto found = heights.find(key);
+  if (found == heights.end()) {
     QStyleOptionHeader opt;
     opt.initFrom(this);
-    opt.text = list_.Title(0);
-    height_ = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height();
+    opt.text = title.isEmpty() ? QStringLiteral("X") : title;
+    found = heights.emplace(key, style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()).first;
   }
-  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), height_};
-}
-
-void ListHeader::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) height_ = -1;
-  QWidget::changeEvent(event);
+  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), found->second};
 }
 
 int ListHeader::ColumnAt(int x) const { return x < list_.ColumnWidth(0) ? 0 : 1; }
@@ -202,6 +204,13 @@ void TwoColumnList::paintEvent(QPaintEvent* event) {
                        opt.fontMetrics.elidedText(text, Qt::ElideRight, cell.width()));
     }
   }
+}
+
+void TwoColumnList::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  // Another font or style may need a header of another height.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    setViewportMargins(0, header_->sizeHint().height(), 0, 0);
 }
 
 void TwoColumnList::updateGeometries() {

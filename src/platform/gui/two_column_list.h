@@ -29,13 +29,11 @@ class ListHeader : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   int ColumnAt(int x) const;
   TwoColumnList& list_;
   int pressed_ = -1;
-  mutable int height_ = -1;  // measured once
 };
 
 class TwoColumnList : public QListView {
@@ -77,6 +75,7 @@ class TwoColumnList : public QListView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void updateGeometries() override;
 
  private:
