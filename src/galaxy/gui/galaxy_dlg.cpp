@@ -56,7 +56,6 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   filter_ = new QLineEdit(this);
   filter_->setObjectName("filter");
   filter_->setPlaceholderText("Filter systems");
-  filter_->setClearButtonEnabled(true);
   left->addWidget(filter_);
   systems_ = MakeList(this, "systems", "System", "Explored");
   systems_->setMinimumWidth(200);
@@ -153,7 +152,12 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     editor_.SelectPlayer(entry);
     RefreshExplored();
   });
-  connect(filter_, &QLineEdit::textChanged, this, [this] { FillSystemList(); });
+  connect(filter_, &QLineEdit::textChanged, this, [this] {
+    // The clear button shows only beside some text: it is made when the first text comes, not
+    // at every opening of the dialog.
+    if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
+    FillSystemList();
+  });
   connect(systems_, &TwoColumnList::currentRowChanged, this, [this](int row) {
     if (!filling_) OnSystemRow(row);
   });
