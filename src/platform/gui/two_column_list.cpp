@@ -5,8 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
-#include <map>
-#include <tuple>
 
 namespace q3 {
 
@@ -51,19 +49,20 @@ class TwoColumnList::Model : public QAbstractTableModel {
 ListHeader::ListHeader(TwoColumnList& list) : QWidget(&list), list_(list) {}
 
 QSize ListHeader::sizeHint() const {
-  // A header section of one line of text: measured once per style and font, as every list
-  // shows its titles in the same ones.
-  static std::map<std::tuple<const QStyle*, QString, QString>, int> heights;
-  const QString& title = list_.Title(0);
-  const auto key = std::tuple{style(), QString(style()->metaObject()->className()), font().key()};
-  auto found = heights.find(key);
-  if (found == heights.end()) {
+  // A header section of one line of text: measured again only for another style or font, as
+  // the lists of a window show their titles in the same ones.
+  static const QStyle* measuredStyle = nullptr;
+  static QFont measuredFont;
+  static int measured = 0;
+  if (style() != measuredStyle || font() != measuredFont) {
     QStyleOptionHeader opt;
     opt.initFrom(this);
-    opt.text = title.isEmpty() ? QStringLiteral("X") : title;
-    found = heights.emplace(key, style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height()).first;
+    opt.text = list_.Title(0).isEmpty() ? QStringLiteral("X") : list_.Title(0);
+    measured = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height();
+    measuredStyle = style();
+    measuredFont = font();
   }
-  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), found->second};
+  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), measured};
 }
 
 int ListHeader::ColumnAt(int x) const { return x < list_.ColumnWidth(0) ? 0 : 1; }
