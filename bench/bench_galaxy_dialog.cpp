@@ -110,7 +110,9 @@ void ExploreAllCore(benchmark::State& state) {
   }
 }
 
-// The dialog's Edit menu item, with its progress window and the refresh of the list.
+// The dialog's Edit menu item, with its progress window and the refresh of the list. The
+// events the dialog's making left pending (its polish and layout) are handled before: by the
+// time a user picks the menu item, the dialog's event loop has run them.
 void ExploreAllFromDialog(benchmark::State& state) {
   auto& f = Large();
   for (auto _ : state) {
@@ -121,6 +123,7 @@ void ExploreAllFromDialog(benchmark::State& state) {
       editor.Open(f.progress);
       editor.SelectPlayer(7);
       q3::CGalaxyDlg dialog(editor, nullptr, f.dir.File("export.log"));
+      QCoreApplication::processEvents();
       state.ResumeTiming();
       dialog.MenuAction("Explore All Systems")->trigger();
       state.PauseTiming();
