@@ -45,7 +45,7 @@ TEST(ProgressModel, StepsAreShownOncePerFrame) {
   EXPECT_TRUE(pacer.Due(t0 + 1h));  // the first step of a walk is shown
   EXPECT_FALSE(pacer.Due(t0 + 1h + 1ms));
   EXPECT_FALSE(pacer.Due(t0 + 1h + 15ms));
-  EXPECT_TRUE(pacer.Due(t0 + 1h + 16ms));  // a frame after the last one shown
+  EXPECT_TRUE(pacer.Due(t0 + 1h + 16ms));        // a frame after the last one shown
   EXPECT_TRUE(pacer.Due(t0 + 1h + 17ms, true));  // the last step of the walk is shown at once
   EXPECT_FALSE(pacer.Due(t0 + 1h + 32ms));
   EXPECT_TRUE(pacer.Due(t0 + 1h + 33ms));

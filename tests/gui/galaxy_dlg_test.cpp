@@ -162,8 +162,8 @@ TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
   EXPECT_EQ(Systems()->CurrentRow(), 2);
   EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
-  EXPECT_NE(image.Data(), before);                    // the planet's knowledge entry is written at once
-  dlg->ToggleExploredAt(4);  // kind 'N': selected, not toggled
+  EXPECT_NE(image.Data(), before);  // the planet's knowledge entry is written at once
+  dlg->ToggleExploredAt(4);         // kind 'N': selected, not toggled
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
   EXPECT_EQ(dlg->NameBox()->text(), "Murk");
   dlg->reject();
@@ -207,7 +207,7 @@ TEST_F(GalaxyDlgTest, LaneEditsAndTheMenuReachTheLanesList) {
   dlg->MenuAction("Remove Wormholes")->trigger();
   EXPECT_TRUE(Column(dlg->LaneList(), 0).isEmpty());
   dlg->ToggleLaneTypeAt(-1);  // right-click beside the rows
-  dlg->DeleteLane();               // nothing selected
+  dlg->DeleteLane();          // nothing selected
   EXPECT_EQ(image.Data(), before);
 }
 

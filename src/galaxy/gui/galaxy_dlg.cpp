@@ -303,7 +303,8 @@ void CGalaxyDlg::FillLanes() {
 void CGalaxyDlg::FillPlanets(const QString& name) {
   std::vector<TwoColumnList::Row> rows;
   int j = 0;
-  for (const auto& planet : editor_.Planets(name.toStdString())) rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
+  for (const auto& planet : editor_.Planets(name.toStdString()))
+    rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
   planets_->SetRows(std::move(rows));
 }
 
