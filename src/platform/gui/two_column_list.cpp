@@ -50,17 +50,22 @@ ListHeader::ListHeader(TwoColumnList& list) : QWidget(&list), list_(list) {}
 
 QSize ListHeader::sizeHint() const {
   // A header section of one line of text: measured again only for another style or font, as
-  // the lists of a window show their titles in the same ones.
+  // the lists of a window show their titles in the same ones. The font is kept on the heap and
+  // never destroyed: destroying a font after the application has ended is not safe.
   static const QStyle* measuredStyle = nullptr;
-  static QFont measuredFont;
+  static QFont* measuredFont = nullptr;
   static int measured = 0;
-  if (style() != measuredStyle || font() != measuredFont) {
+  if (style() != measuredStyle || !measuredFont || font() != *measuredFont) {
     QStyleOptionHeader opt;
     opt.initFrom(this);
     opt.text = list_.Title(0).isEmpty() ? QStringLiteral("X") : list_.Title(0);
     measured = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height();
     measuredStyle = style();
-    measuredFont = font();
+    if (measuredFont) {
+      *measuredFont = font();
+    } else {
+      measuredFont = new QFont(font());
+    }
   }
   return {list_.ColumnWidth(0) + list_.ColumnWidth(1), measured};
 }
