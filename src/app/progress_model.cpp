@@ -22,8 +22,8 @@ std::optional<std::string> ProgressModel::SetPos(int position) {
   return CaptionWithPercent(caption_, percent);
 }
 
-bool RefreshPacer::Due(bool percentChanged, Clock::time_point now) {
-  if (!percentChanged && shown_ && now - *shown_ < kFrame) return false;
+bool RefreshPacer::Due(Clock::time_point now, bool lastStep) {
+  if (!lastStep && shown_ && now - *shown_ < kFrame) return false;
   shown_ = now;
   return true;
 }

@@ -34,16 +34,17 @@ class ProgressModel {
   int lower_ = 0, upper_ = 100, step_ = 1, position_ = 0, shown_ = 0;
 };
 
-// When the window shows a step: whenever the percentage in its caption changes, and otherwise
-// once a screen frame has passed since it last showed one; the steps between are only counted.
-// Showing a step lets pending events run, so the window stays responsive (and Escape reaches
-// it) however fast the steps come, without running the event loop thousands of times a second.
+// When the window shows a step: the first step of a walk, the last one, and otherwise once a
+// screen frame has passed since it last showed one; the steps between are only counted.
+// Showing a step lets pending events run, so the window stays responsive (an Escape reaches it
+// within a frame) however fast the steps come, without running the event loop for every step
+// or percent of a walk that is over in a few milliseconds.
 class RefreshPacer {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration kFrame = std::chrono::milliseconds(16);
 
-  bool Due(bool percentChanged, Clock::time_point now);
+  bool Due(Clock::time_point now, bool lastStep = false);
   // The next step is shown whatever the time (a new walk starts).
   void Reset() { shown_.reset(); }
 

@@ -69,6 +69,9 @@ class GalaxyEditor {
 
   // --- Current system ----------------------------------------------------------------------
   int Current() const { return current_; }
+  // A dialog opens on an editor that an earlier dialog may have left on some system: it starts
+  // with none, and nothing typed in that earlier dialog is committed.
+  void Deselect() { current_ = -1; }
   // SelectSystem: the boxes are committed into the current system (when there is one), then
   // `system` becomes current; returns what its boxes show. An invalid number changes nothing.
   std::optional<SystemBoxes> SelectSystem(int system, const SystemBoxes& typed);

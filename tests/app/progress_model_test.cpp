@@ -38,18 +38,19 @@ TEST(ProgressModel, EmptyOrShiftedRanges) {
   EXPECT_EQ(big.SetPos(1'000'000'000), "Progress [50%]");
 }
 
-TEST(ProgressModel, StepsAreShownOncePerFrameOrPercent) {
+TEST(ProgressModel, StepsAreShownOncePerFrame) {
   using namespace std::chrono_literals;
   RefreshPacer pacer;
   const RefreshPacer::Clock::time_point t0{};
-  EXPECT_TRUE(pacer.Due(false, t0 + 1h));  // the first step of a walk is shown
-  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 1ms));
-  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 15ms));
-  EXPECT_TRUE(pacer.Due(true, t0 + 1h + 15ms));  // a new percentage is shown at once
-  EXPECT_FALSE(pacer.Due(false, t0 + 1h + 30ms));
-  EXPECT_TRUE(pacer.Due(false, t0 + 1h + 31ms));  // a frame after the last one shown
+  EXPECT_TRUE(pacer.Due(t0 + 1h));  // the first step of a walk is shown
+  EXPECT_FALSE(pacer.Due(t0 + 1h + 1ms));
+  EXPECT_FALSE(pacer.Due(t0 + 1h + 15ms));
+  EXPECT_TRUE(pacer.Due(t0 + 1h + 16ms));        // a frame after the last one shown
+  EXPECT_TRUE(pacer.Due(t0 + 1h + 17ms, true));  // the last step of the walk is shown at once
+  EXPECT_FALSE(pacer.Due(t0 + 1h + 32ms));
+  EXPECT_TRUE(pacer.Due(t0 + 1h + 33ms));
   pacer.Reset();
-  EXPECT_TRUE(pacer.Due(false, t0 + 1h + 32ms));
+  EXPECT_TRUE(pacer.Due(t0 + 1h + 34ms));
 }
 
 TEST(ProgressModel, SavedPositionOnlyWhenOnScreen) {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +22,7 @@
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "galaxy/gui/star_lanes_dlg.h"
 #include "gui/stand_ins.h"
+#include "platform/gui/two_column_list.h"
 #include "save/planets.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
@@ -75,12 +75,14 @@ class GalaxyDlgTest : public ::testing::Test {
     EXPECT_TRUE(editor.Open(progress));
     dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
   }
-  QTreeWidget* Systems() { return dlg->SystemList(); }
-  QStringList Column(QTreeWidget* list, int column) {
+  TwoColumnList* Systems() { return dlg->SystemList(); }
+  // The texts of a column, as the list's model gives them to the view.
+  QStringList Column(QAbstractItemView* list, int column) {
     QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(column);
+    for (int i = 0; i < list->model()->rowCount(); ++i) texts << list->model()->index(i, column).data().toString();
     return texts;
   }
+  QString CurrentSystem() { return Systems()->Text(Systems()->CurrentRow(), 0); }
   std::vector<SystemRecord> Reread() {
     GalaxyState g(image);
     EXPECT_TRUE(g.Read(sink, progress));
@@ -110,11 +112,28 @@ TEST_F(GalaxyDlgTest, OpensOnTheFirstSystemWithItsLanesAndPlanets) {
   EXPECT_FALSE(dlg->findChild<QPushButton*>("planetAdd")->isEnabled());
 }
 
+// A second dialog on the same editor opens on the first system with its planets and lanes,
+// whichever system the first dialog left selected, and writes nothing into that system.
+TEST_F(GalaxyDlgTest, ASecondDialogOpensAfresh) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    Systems()->SetCurrentRow(left);
+    dlg->reject();
+    dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
+    EXPECT_EQ(Column(Systems(), 0), (QStringList{"Sol", "Vega", "Rigel", "Deneb", "Murk"}));
+    EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+    EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
+    EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega", "Rigel"}));
+    EXPECT_EQ(editor.System(2).name, "Rigel");
+    EXPECT_EQ(editor.System(2).x, 10);
+  }
+}
+
 TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dlg->NameBox(), "Helios");
   // RenamePreview: the row and the planet names follow, the image does not.
-  EXPECT_EQ(Systems()->topLevelItem(0)->text(0), "Helios");
+  EXPECT_EQ(Systems()->Text(0, 0), "Helios");
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Helios I", "Helios II"}));
   EXPECT_EQ(image.Data(), before);
 
@@ -139,12 +158,12 @@ TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"", "", "", "x", ""}));
   dlg->Players()->setCurrentIndex(1);
 
-  dlg->ToggleExploredAt(Systems()->topLevelItem(2));  // Rigel, for player number 1
-  EXPECT_EQ(Systems()->currentItem(), Systems()->topLevelItem(2));
+  dlg->ToggleExploredAt(2);  // Rigel, for player number 1
+  EXPECT_EQ(Systems()->CurrentRow(), 2);
   EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
-  EXPECT_NE(image.Data(), before);                    // the planet's knowledge entry is written at once
-  dlg->ToggleExploredAt(Systems()->topLevelItem(4));  // kind 'N': selected, not toggled
+  EXPECT_NE(image.Data(), before);  // the planet's knowledge entry is written at once
+  dlg->ToggleExploredAt(4);         // kind 'N': selected, not toggled
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
   EXPECT_EQ(dlg->NameBox()->text(), "Murk");
   dlg->reject();
@@ -183,12 +202,12 @@ TEST_F(GalaxyDlgTest, DuplicateLaneIsRefusedAndTheDialogStaysOpen) {
 }
 
 TEST_F(GalaxyDlgTest, LaneEditsAndTheMenuReachTheLanesList) {
-  dlg->ToggleLaneTypeAt(dlg->LaneList()->topLevelItem(0));
+  dlg->ToggleLaneTypeAt(0);
   EXPECT_EQ(Column(dlg->LaneList(), 1), (QStringList{"Wormhole", "Wormhole"}));
   dlg->MenuAction("Remove Wormholes")->trigger();
   EXPECT_TRUE(Column(dlg->LaneList(), 0).isEmpty());
-  dlg->ToggleLaneTypeAt(nullptr);  // right-click beside the rows
-  dlg->DeleteLane();               // nothing selected
+  dlg->ToggleLaneTypeAt(-1);  // right-click beside the rows
+  dlg->DeleteLane();          // nothing selected
   EXPECT_EQ(image.Data(), before);
 }
 
@@ -198,7 +217,7 @@ TEST_F(GalaxyDlgTest, MapAndListSelectEachOther) {
   GalaxyMapView* map = dlg->Map();
   map->Fit();
   QTest::mouseClick(map, Qt::LeftButton, {}, map->ScreenPos(2).toPoint());
-  EXPECT_EQ(Systems()->currentItem()->text(0), "Rigel");
+  EXPECT_EQ(CurrentSystem(), "Rigel");
   EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
 
   // A system filtered out of the list comes back when picked on the map.
@@ -206,7 +225,7 @@ TEST_F(GalaxyDlgTest, MapAndListSelectEachOther) {
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Vega"}));
   QTest::mouseClick(map, Qt::LeftButton, {}, map->ScreenPos(3).toPoint());
   EXPECT_EQ(dlg->FilterBox()->text(), "");
-  EXPECT_EQ(Systems()->currentItem()->text(0), "Deneb");
+  EXPECT_EQ(CurrentSystem(), "Deneb");
   EXPECT_EQ(map->SystemAt(QPointF(-100, -100)), -1);
 
   // Dragging pans without selecting anything.
@@ -217,13 +236,24 @@ TEST_F(GalaxyDlgTest, MapAndListSelectEachOther) {
   QApplication::sendEvent(map, &move);
   QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(60, 40));
   EXPECT_EQ(map->ScreenPos(0), before + QPointF(50, 30));
-  EXPECT_EQ(Systems()->currentItem()->text(0), "Deneb");
+  EXPECT_EQ(CurrentSystem(), "Deneb");
+
+  // The keys move the selection; a click on a column title sorts the list.
+  QTest::keyClick(Systems(), Qt::Key_End);
+  EXPECT_EQ(dlg->NameBox()->text(), "Murk");
+  QTest::keyClick(Systems(), Qt::Key_Up);
+  EXPECT_EQ(dlg->NameBox()->text(), "Deneb");
+  QTest::keyClick(Systems(), Qt::Key_Home);
+  EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+  QTest::mouseClick(Systems()->Header(), Qt::LeftButton, {}, QPoint(Systems()->ColumnWidth(0) + 4, 4));
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
+  EXPECT_EQ(CurrentSystem(), "Sol");
   dlg->reject();
 }
 
 TEST_F(GalaxyDlgTest, SortAndFlatten) {
   dlg->findChild<QLineEdit*>("z")->setText("7");  // typed, then dropped by Flatten
-  Q_EMIT Systems()->header()->sectionClicked(1);
+  Q_EMIT Systems()->Header()->sectionClicked(1);
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
   dlg->MenuAction("Flatten Galaxy")->trigger();
   EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
@@ -273,7 +303,7 @@ TEST_F(GalaxyDlgTest, MapRingsFollowRegionEditsAfterOkAndCancel) {
   map.resize(300, 300);
   map.Fit();
   EXPECT_FALSE(RingAround(map, 0, colour(3)));  // Sol's planets belong to nobody yet
-  dlg->PlanetList()->setCurrentItem(dlg->PlanetList()->topLevelItem(1));
+  dlg->PlanetList()->SetCurrentRow(1);
   dlg->EditPlanet();  // Cancel
   EXPECT_TRUE(RingAround(map, 0, colour(3)));
   newOwner = 0x20;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/gui/editor_style.h"
+
 namespace {
 // The offscreen platform says so whenever a window asks for what it cannot do; that is noise.
 void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietOffscreenNotes);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  q3::UseEditorStyle();  // as the program runs
   QApplication::setOrganizationName("q3edit-tests");
   QApplication::setApplicationName("q3edit-tests");
   return RUN_ALL_TESTS();

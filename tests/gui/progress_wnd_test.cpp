@@ -78,25 +78,31 @@ TEST_F(ProgressWndTest, EscapeHidesItAndTheWorkGoesOn) {
   EXPECT_TRUE(main.isEnabled());
 }
 
-// Steps far faster than frames are not each shown, yet the events keep running: an Escape
-// pressed during the walk still cancels it, and the caption still reaches 100%.
+// Steps far faster than frames are not each shown, yet the events keep running once a frame:
+// an Escape pressed during the walk cancels it within a frame, and the caption and the bar
+// still reach the end.
 TEST_F(ProgressWndTest, AFastWalkStaysResponsive) {
+  using namespace std::chrono_literals;
   CProgressWnd w(&main, &profile);
+  auto now = RefreshPacer::Clock::time_point{} + 1h;
+  w.SetClock([&now] { return now; });
   Progress& progress = w;
   progress.Show("Progress");
   progress.SetRange(0, 200000);
   for (int i = 0; i < 1000; ++i) progress.StepIt();
+  now += 16ms;
+  progress.StepIt();
+  EXPECT_EQ(w.BarValue(), 1001);  // a frame later the bar shows where the walk is
   EXPECT_FALSE(w.Cancelled());
   QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  int steps = 1000;
-  while (!w.Cancelled() && steps < 200000) {
-    progress.StepIt();
-    ++steps;
-  }
+  for (int i = 0; i < 1000; ++i) progress.StepIt();  // all within the same frame
+  now += 16ms;
+  progress.StepIt();
   EXPECT_TRUE(w.Cancelled());
-  EXPECT_LE(steps, 3000);  // seen by the next percent at the latest
-  while (steps++ < 200000) progress.StepIt();
+  EXPECT_FALSE(w.isVisible());
+  for (int steps = 2002; steps < 200000; ++steps) progress.StepIt();
   EXPECT_EQ(w.windowTitle(), "Progress [100%]");
+  EXPECT_EQ(w.BarValue(), 200000);
   EXPECT_TRUE(main.isEnabled());
 }
 

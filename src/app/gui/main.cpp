@@ -6,6 +6,7 @@
 
 #include "app/gui/editor_app.h"
 #include "app/main_commands.h"
+#include "platform/gui/editor_style.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool AnswerInfoOption(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
+  q3::UseEditorStyle();
   // Qt takes the desktop's locale; the core reads and writes numbers (export.log, the number
   // boxes) the C way, with a decimal point, whatever the desktop language.
   std::setlocale(LC_NUMERIC, "C");

@@ -93,28 +93,34 @@ void CProgressWnd::SetText(std::string_view text) {
   if (text_) text_->setText(ToQString(text));
 }
 
-void CProgressWnd::SetPos(int position) { Refresh(model_.SetPos(position)); }
+void CProgressWnd::SetPos(int position) {
+  caption_.reset();
+  Refresh(model_.SetPos(position));
+}
 
 void CProgressWnd::StepIt() {
-  const auto caption = model_.StepIt();
-  const auto now = RefreshPacer::Clock::now();
-  if (!pacer_.Due(caption.has_value(), now)) return;
-  // The bar paints itself at once at each new value: it follows once a frame (and at the end
-  // of the walk), not at every percent.
-  const bool bar = barPacer_.Due(false, now) || model_.Position() >= model_.Upper();
-  if (bar) {
-    Refresh(caption);
-  } else if (caption) {
-    setWindowTitle(QString::fromStdString(*caption));
-  }
-  PeekAndPump(true);
+  if (auto caption = model_.StepIt()) caption_ = std::move(caption);
+  // Once a frame the caption and the bar follow and the events run; the steps between are
+  // only counted. The last step leaves the caption and the bar at the end for whatever the
+  // caller does next; the events run when the caller's own loop takes them.
+  const bool last = model_.Position() >= model_.Upper();
+  if (!pacer_.Due(clock_(), last)) return;
+  Refresh(caption_);
+  caption_.reset();
+  if (!last) PeekAndPump(true);
 }
 
 void CProgressWnd::Refresh(const std::optional<std::string>& caption) {
   // After Cancel the window stays away; the operation may still run to its end.
   if (created_ && !cancelled_ && isHidden()) show();
   if (caption) setWindowTitle(QString::fromStdString(*caption));
-  if (bar_) bar_->setValue(std::clamp(model_.Position(), bar_->minimum(), bar_->maximum()));
+  if (bar_) {
+    // The bar would repaint itself at once at a new value; it is painted with the rest of the
+    // window when the events run.
+    bar_->setUpdatesEnabled(false);
+    bar_->setValue(std::clamp(model_.Position(), bar_->minimum(), bar_->maximum()));
+    bar_->setUpdatesEnabled(true);
+  }
 }
 
 void CProgressWnd::PeekAndPump(bool cancelOnEscape) {
@@ -146,7 +152,7 @@ void CProgressWnd::Show(std::string_view caption) {
     cancelled_ = false;
     activated_ = false;
     pacer_.Reset();
-    barPacer_.Reset();
+    caption_.reset();
     setWindowTitle(ToQString(caption));
     text_->clear();
     SetRange(model_.Lower(), model_.Upper(), 1);

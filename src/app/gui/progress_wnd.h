@@ -1,9 +1,12 @@
 #pragma once
 // The progress window of long operations: caption with the percentage, a text line, a bar and
-// a " Cancel " button. While it is up the main window is disabled; each step lets pending
-// events run, so the program stays responsive on its one thread.
+// a " Cancel " button. While it is up the main window is disabled; the steps it shows (see
+// RefreshPacer) let pending events run, so the program stays responsive on its one thread.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "app/progress_model.h"
 #include "platform/messages.h"
@@ -30,6 +33,8 @@ class CProgressWnd : public QWidget, public Progress {
   void Cancel();
   // Off by default: the position is written to the profile when the window goes away.
   void SetSavePosition(bool save) { savePosition_ = save; }
+  // The clock that paces the shown steps; tests replace it to pass frames at will.
+  void SetClock(std::function<RefreshPacer::Clock::time_point()> clock) { clock_ = std::move(clock); }
 
   // Progress
   void Show(std::string_view caption) override;
@@ -54,7 +59,8 @@ class CProgressWnd : public QWidget, public Progress {
   Profile* profile_;
   ProgressModel model_;
   RefreshPacer pacer_;
-  RefreshPacer barPacer_;  // the bar's value, once a frame
+  std::function<RefreshPacer::Clock::time_point()> clock_ = [] { return RefreshPacer::Clock::now(); };
+  std::optional<std::string> caption_;  // a new percentage not shown yet
   QLabel* text_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -7,17 +7,16 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/gui/progress_wnd.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/star_lanes_dlg.h"
+#include "platform/gui/two_column_list.h"
 
 namespace q3 {
 
@@ -26,18 +25,12 @@ namespace {
 // Names and every other text of the savegame are 8-bit game texts.
 QString Q(std::string_view text) { return GameTextToQString(text); }
 
-QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
-  auto* list = new QTreeWidget(parent);
+TwoColumnList* MakeList(QWidget* parent, const char* name, const QString& first, const QString& second) {
+  auto* list = new TwoColumnList(first, second, parent);
   list->setObjectName(name);
-  list->setHeaderLabels(columns);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   return list;
 }
-
-int RowValue(const QTreeWidgetItem* row) { return row ? row->data(0, Qt::UserRole).toInt() : -1; }
 
 }  // namespace
 
@@ -63,9 +56,8 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   filter_ = new QLineEdit(this);
   filter_->setObjectName("filter");
   filter_->setPlaceholderText("Filter systems");
-  filter_->setClearButtonEnabled(true);
   left->addWidget(filter_);
-  systems_ = MakeList(this, "systems", {"System", "Explored"});
+  systems_ = MakeList(this, "systems", "System", "Explored");
   systems_->setMinimumWidth(200);
   left->addWidget(systems_, 1);
   layout->addLayout(left);
@@ -92,7 +84,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   form->addRow("Coordinates", coordinates);
   middle->addLayout(form);
 
-  auto group = [this](const char* title, QTreeWidget* list, const char* prefix) {
+  auto group = [this](const char* title, TwoColumnList* list, const char* prefix) {
     auto* g = new QGroupBox(title, this);
     auto* v = new QVBoxLayout(g);
     v->addWidget(list);
@@ -108,8 +100,8 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     v->addLayout(row);
     return std::pair{g, buttons};
   };
-  planets_ = MakeList(this, "planets", {"Planet", "Owner"});
-  lanes_ = MakeList(this, "lanes", {"System", "Type"});
+  planets_ = MakeList(this, "planets", "Planet", "Owner");
+  lanes_ = MakeList(this, "lanes", "System", "Type");
   auto [planetGroup, planetButtons] = group("Planets", planets_, "planet");
   auto [laneGroup, laneButtons] = group("Lanes", lanes_, "lane");
   middle->addWidget(planetGroup, 1);
@@ -145,8 +137,11 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   layout->addLayout(right, 3);
 
   // Open: the Player list with the initial player, the System list, the first row selected.
+  editor_.Deselect();
   filling_ = true;
-  for (const auto& name : editor_.PlayerEntries()) players_->addItem(Q(name));
+  QStringList players;
+  for (const auto& name : editor_.PlayerEntries()) players << Q(name);
+  players_->addItems(players);
   players_->setCurrentIndex(editor_.SelectedPlayer());
   filling_ = false;
   for (int s = 0; s < editor_.SystemCount(); ++s) order_.push_back(s);
@@ -157,13 +152,18 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     editor_.SelectPlayer(entry);
     RefreshExplored();
   });
-  connect(filter_, &QLineEdit::textChanged, this, [this] { FillSystemList(); });
-  connect(systems_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+  connect(filter_, &QLineEdit::textChanged, this, [this] {
+    // The clear button shows only beside some text: it is made when the first text comes, not
+    // at every opening of the dialog.
+    if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
+    FillSystemList();
+  });
+  connect(systems_, &TwoColumnList::currentRowChanged, this, [this](int row) {
     if (!filling_) OnSystemRow(row);
   });
-  connect(systems_, &QTreeWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ToggleExploredAt(systems_->itemAt(at)); });
-  connect(systems_->header(), &QHeaderView::sectionClicked, this, [this] {
+  connect(systems_, &TwoColumnList::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleExploredAt(systems_->RowAt(at)); });
+  connect(systems_->Header(), &ListHeader::sectionClicked, this, [this] {
     order_ = editor_.SortedSystems();
     FillSystemList();
   });
@@ -171,20 +171,20 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     if (filling_) return;
     // RenamePreview: the row and the planet names follow the box; the system keeps its name
     // until it is committed.
-    if (auto* row = RowOf(editor_.Current())) row->setText(0, text);
+    if (const int row = RowOf(editor_.Current()); row >= 0) systems_->SetText(row, 0, text);
     FillPlanets(text);
   });
   for (QLineEdit* edit : {x_, y_}) connect(edit, &QLineEdit::textChanged, this, &CGalaxyDlg::PreviewCoordinates);
-  connect(planets_, &QTreeWidget::itemDoubleClicked, this, &CGalaxyDlg::EditPlanet);
-  connect(lanes_, &QTreeWidget::itemDoubleClicked, this, [this] { EditLane(false); });
-  connect(lanes_, &QTreeWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ToggleLaneTypeAt(lanes_->itemAt(at)); });
+  connect(planets_, &TwoColumnList::rowDoubleClicked, this, &CGalaxyDlg::EditPlanet);
+  connect(lanes_, &TwoColumnList::rowDoubleClicked, this, [this] { EditLane(false); });
+  connect(lanes_, &TwoColumnList::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleLaneTypeAt(lanes_->RowAt(at)); });
   connect(map_, &GalaxyMapView::systemClicked, this, [this](int system) {
-    if (!RowOf(system)) filter_->clear();  // a filtered-out system comes back to be selected
+    if (RowOf(system) < 0) filter_->clear();  // a filtered-out system comes back to be selected
     SelectRowOf(system);
   });
   // Open ends by selecting the first row, which runs SelectSystem.
-  if (systems_->topLevelItemCount() > 0) systems_->setCurrentItem(systems_->topLevelItem(0));
+  if (systems_->RowCount() > 0) systems_->SetCurrentRow(0);
   resize(1180, 660);
 }
 
@@ -217,41 +217,33 @@ QAction* CGalaxyDlg::MenuAction(const QString& text) const {
   return nullptr;
 }
 
-QTreeWidgetItem* CGalaxyDlg::RowOf(int system) const {
-  if (system < 0) return nullptr;  // no row holds a negative number
-  for (int i = 0; i < systems_->topLevelItemCount(); ++i)
-    if (RowValue(systems_->topLevelItem(i)) == system) return systems_->topLevelItem(i);
-  return nullptr;
+int CGalaxyDlg::RowOf(int system) const {
+  if (system < 0) return -1;  // no row holds a negative number
+  return systems_->RowWithValue(system);
 }
 
 void CGalaxyDlg::FillSystemList() {
   filling_ = true;
-  systems_->clear();
   const std::string filter = filter_->text().toStdString();
   const QString mark = Q(kExploredMark);
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(qsizetype(order_.size()));
+  std::vector<TwoColumnList::Row> rows;
+  rows.reserve(order_.size());
   for (int s : order_) {
     const auto& system = editor_.System(s);
     if (!NameMatchesFilter(system.name, filter)) continue;
     // The current system's row shows what its name box holds (RenamePreview).
     const QString name = s == editor_.Current() ? name_->text() : Q(system.name);
-    auto* row = new QTreeWidgetItem({name, editor_.ExploredText(s).empty() ? QString() : mark});
-    row->setData(0, Qt::UserRole, s);
-    rows.append(row);
+    rows.push_back({{name, editor_.ExploredText(s).empty() ? QString() : mark}, s});
   }
-  systems_->addTopLevelItems(rows);
-  if (auto* row = RowOf(editor_.Current())) systems_->setCurrentItem(row);
+  systems_->SetRows(std::move(rows));
+  if (const int row = RowOf(editor_.Current()); row >= 0) systems_->SetCurrentRow(row);
   filling_ = false;
 }
 
 void CGalaxyDlg::RefreshExplored() {
   const QString mark = Q(kExploredMark);
-  for (int i = 0; i < systems_->topLevelItemCount(); ++i) {
-    auto* row = systems_->topLevelItem(i);
-    const QString text = editor_.ExploredText(RowValue(row)).empty() ? QString() : mark;
-    if (row->text(1) != text) row->setText(1, text);  // an unchanged row needs no repaint
-  }
+  for (int i = 0; i < systems_->RowCount(); ++i)
+    systems_->SetText(i, 1, editor_.ExploredText(systems_->Value(i)).empty() ? QString() : mark);
   map_->update();
 }
 
@@ -272,13 +264,17 @@ void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
   filling_ = false;
 }
 
-void CGalaxyDlg::OnSystemRow(QTreeWidgetItem* row) {
-  if (!row) return;
+void CGalaxyDlg::ShowCommittedName(int system) {
+  if (const int row = RowOf(system); row >= 0) systems_->SetText(row, 0, Q(editor_.System(system).name));
+}
+
+void CGalaxyDlg::OnSystemRow(int row) {
+  if (row < 0) return;
   const int previous = editor_.Current();
-  const auto boxes = editor_.SelectSystem(RowValue(row), TypedBoxes());
+  const auto boxes = editor_.SelectSystem(systems_->Value(row), TypedBoxes());
   if (!boxes) return;
   // The committed system's row shows its committed name.
-  if (auto* old = RowOf(previous)) old->setText(0, Q(editor_.System(previous).name));
+  ShowCommittedName(previous);
   ShowBoxes(*boxes);
   map_->SetPreview(-1, std::nullopt);
   map_->SetSelected(editor_.Current());
@@ -287,30 +283,29 @@ void CGalaxyDlg::OnSystemRow(QTreeWidgetItem* row) {
 }
 
 void CGalaxyDlg::SelectRowOf(int system) {
-  if (auto* row = RowOf(system)) {
-    systems_->setCurrentItem(row);
-    systems_->scrollToItem(row);
+  if (const int row = RowOf(system); row >= 0) {
+    systems_->SetCurrentRow(row);
+    systems_->scrollTo(systems_->currentIndex());
   }
 }
 
 void CGalaxyDlg::FillLanes() {
-  lanes_->clear();
+  std::vector<TwoColumnList::Row> rows;
   for (const auto& lane : editor_.Lanes()) {
     const QString other = lane.otherEnd >= 0 && lane.otherEnd < editor_.SystemCount()
                               ? Q(editor_.System(lane.otherEnd).name)
                               : QString::number(lane.otherEnd);
-    auto* row = new QTreeWidgetItem(lanes_, {other, Q(lane.type)});
-    row->setData(0, Qt::UserRole, lane.otherEnd);
+    rows.push_back({{other, Q(lane.type)}, lane.otherEnd});
   }
+  lanes_->SetRows(std::move(rows));
 }
 
 void CGalaxyDlg::FillPlanets(const QString& name) {
-  planets_->clear();
+  std::vector<TwoColumnList::Row> rows;
   int j = 0;
-  for (const auto& planet : editor_.Planets(name.toStdString())) {
-    auto* row = new QTreeWidgetItem(planets_, {Q(planet.planet), Q(planet.owner)});
-    row->setData(0, Qt::UserRole, j++);
-  }
+  for (const auto& planet : editor_.Planets(name.toStdString()))
+    rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
+  planets_->SetRows(std::move(rows));
 }
 
 void CGalaxyDlg::PreviewCoordinates() {
@@ -325,28 +320,28 @@ void CGalaxyDlg::AfterLanesChanged() {
   map_->update();
 }
 
-void CGalaxyDlg::ToggleExploredAt(QTreeWidgetItem* row) {
-  if (!row) return;
-  const int system = RowValue(row);
+void CGalaxyDlg::ToggleExploredAt(int row) {
+  if (row < 0 || row >= systems_->RowCount()) return;
+  const int system = systems_->Value(row);
   const int previous = editor_.Current();
   const bool flipped = editor_.ToggleExplored(system, TypedBoxes());
-  if (auto* old = RowOf(previous)) old->setText(0, Q(editor_.System(previous).name));
+  ShowCommittedName(previous);
   // ToggleExplored selects the row first, as a left click would.
   filling_ = true;
-  systems_->setCurrentItem(row);
+  systems_->SetCurrentRow(row);
   filling_ = false;
   ShowBoxes(BoxesOf(editor_.System(system)));
-  if (flipped) row->setText(1, Q(editor_.ExploredText(system)));
+  if (flipped) systems_->SetText(row, 1, Q(editor_.ExploredText(system)));
   map_->SetPreview(-1, std::nullopt);
   map_->SetSelected(system);
   FillLanes();
   FillPlanets(name_->text());
 }
 
-void CGalaxyDlg::ToggleLaneTypeAt(QTreeWidgetItem* row) {
-  if (!row) return;
-  if (const auto text = editor_.ToggleLaneType(RowValue(row))) {
-    row->setText(1, Q(*text));
+void CGalaxyDlg::ToggleLaneTypeAt(int row) {
+  if (row < 0 || row >= lanes_->RowCount()) return;
+  if (const auto text = editor_.ToggleLaneType(lanes_->Value(row))) {
+    lanes_->SetText(row, 1, Q(*text));
     map_->update();
   }
 }
@@ -355,28 +350,28 @@ void CGalaxyDlg::EditLane(bool add) {
   if (editor_.Current() < 0) return;
   int oldEnd = -1;
   if (!add) {
-    if (!lanes_->currentItem()) return;
-    oldEnd = RowValue(lanes_->currentItem());
+    if (lanes_->CurrentRow() < 0) return;
+    oldEnd = lanes_->Value(lanes_->CurrentRow());
   }
   CStarLanesDlg dialog(editor_, oldEnd, this);
   if (dialog.exec() == QDialog::Accepted) AfterLanesChanged();
 }
 
 void CGalaxyDlg::DeleteLane() {
-  auto* row = lanes_->currentItem();
-  if (!row || !editor_.DeleteLane(RowValue(row))) return;
-  delete row;
+  const int row = lanes_->CurrentRow();
+  if (row < 0 || !editor_.DeleteLane(lanes_->Value(row))) return;
+  lanes_->RemoveRow(row);
   map_->update();
 }
 
 void CGalaxyDlg::EditPlanet() {
-  auto* row = planets_->currentItem();
-  if (!row || !planetEditor_) return;
-  const int planet = RowValue(row);
+  const int row = planets_->CurrentRow();
+  if (row < 0 || !planetEditor_) return;
+  const int planet = planets_->Value(row);
   if (const auto name = planetEditor_(editor_, planet)) {
     editor_.PlanetEdited(planet, *name);
     FillPlanets(name_->text());
-    if (planet < planets_->topLevelItemCount()) planets_->setCurrentItem(planets_->topLevelItem(planet));
+    if (const int again = planets_->RowWithValue(planet); again >= 0) planets_->SetCurrentRow(again);
   }
   // Region edits are written at once, so the owners may have changed even after Cancel.
   map_->update();
@@ -386,7 +381,7 @@ void CGalaxyDlg::EditFirstPlanet() {
   for (int s = 0; s < editor_.SystemCount(); ++s) {
     if (editor_.System(s).planets.empty()) continue;
     SelectRowOf(s);
-    planets_->setCurrentItem(planets_->topLevelItem(0));
+    planets_->SetCurrentRow(0);
     EditPlanet();
     return;
   }
@@ -413,14 +408,14 @@ void CGalaxyDlg::accept() {
 void CGalaxyDlg::ApplyColumnWidths() {
   // The widths follow the lists' on-screen widths, as the dialog's layout gives them.
   const int ws = systems_->viewport()->width();
-  systems_->setColumnWidth(0, 5 * ws / 9 - 2);
-  systems_->setColumnWidth(1, ws / 3);
+  systems_->SetColumnWidth(0, 5 * ws / 9 - 2);
+  systems_->SetColumnWidth(1, ws / 3);
   const int wl = lanes_->viewport()->width();
-  lanes_->setColumnWidth(0, 5 * wl / 9 - 2);
-  lanes_->setColumnWidth(1, 4 * wl / 9 - 1);
+  lanes_->SetColumnWidth(0, 5 * wl / 9 - 2);
+  lanes_->SetColumnWidth(1, 4 * wl / 9 - 1);
   const int wp = planets_->viewport()->width();
-  planets_->setColumnWidth(0, wp / 2 - 2);
-  planets_->setColumnWidth(1, wp / 2 - 2);
+  planets_->SetColumnWidth(0, wp / 2 - 2);
+  planets_->SetColumnWidth(1, wp / 2 - 2);
 }
 
 void CGalaxyDlg::showEvent(QShowEvent* event) {

@@ -15,12 +15,11 @@ class QComboBox;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace q3 {
 
 class GalaxyMapView;
+class TwoColumnList;
 
 class CGalaxyDlg : public QDialog {
   Q_OBJECT
@@ -36,19 +35,20 @@ class CGalaxyDlg : public QDialog {
 
   // The widgets, for tests.
   QComboBox* Players() const { return players_; }
-  QTreeWidget* SystemList() const { return systems_; }
-  QTreeWidget* PlanetList() const { return planets_; }
-  QTreeWidget* LaneList() const { return lanes_; }
+  TwoColumnList* SystemList() const { return systems_; }
+  TwoColumnList* PlanetList() const { return planets_; }
+  TwoColumnList* LaneList() const { return lanes_; }
   QLineEdit* NameBox() const { return name_; }
   QLineEdit* FilterBox() const { return filter_; }
   GalaxyMapView* Map() const { return map_; }
   QAction* MenuAction(const QString& text) const;
-  // The row of a system in the System list, or null while it is filtered out.
-  QTreeWidgetItem* RowOf(int system) const;
+  // The row of a system in the System list, or -1 while it is filtered out.
+  int RowOf(int system) const;
 
-  // Events, public so that tests drive them as the widgets would.
-  void ToggleExploredAt(QTreeWidgetItem* row);
-  void ToggleLaneTypeAt(QTreeWidgetItem* row);
+  // Events, public so that tests drive them as the widgets would; row -1 is a click beside
+  // the rows.
+  void ToggleExploredAt(int row);
+  void ToggleLaneTypeAt(int row);
   void EditLane(bool add);
   void DeleteLane();
   void EditPlanet();
@@ -67,7 +67,9 @@ class CGalaxyDlg : public QDialog {
   void BuildMenu();
   void FillSystemList();
   void RefreshExplored();
-  void OnSystemRow(QTreeWidgetItem* row);
+  void OnSystemRow(int row);
+  // The committed name back into a system's row, when it is listed.
+  void ShowCommittedName(int system);
   void ShowBoxes(const SystemBoxes& boxes);
   SystemBoxes TypedBoxes() const;
   void FillLanes();
@@ -87,13 +89,13 @@ class CGalaxyDlg : public QDialog {
   QMenuBar* menu_ = nullptr;
   QComboBox* players_ = nullptr;
   QLineEdit* filter_ = nullptr;
-  QTreeWidget* systems_ = nullptr;
+  TwoColumnList* systems_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* x_ = nullptr;
   QLineEdit* y_ = nullptr;
   QLineEdit* z_ = nullptr;
-  QTreeWidget* planets_ = nullptr;
-  QTreeWidget* lanes_ = nullptr;
+  TwoColumnList* planets_ = nullptr;
+  TwoColumnList* lanes_ = nullptr;
   GalaxyMapView* map_ = nullptr;
 };
 
