@@ -82,6 +82,11 @@ class GalaxyDlgTest : public ::testing::Test {
     for (int i = 0; i < list->model()->rowCount(); ++i) texts << list->model()->index(i, column).data().toString();
     return texts;
   }
+  QStringList Column(TwoColumnList* list, int column) {
+    QStringList texts;
+    for (int i = 0; i < list->RowCount(); ++i) texts << list->Text(i, column);
+    return texts;
+  }
   QString CurrentSystem() { return Systems()->Text(Systems()->CurrentRow(), 0); }
   std::vector<SystemRecord> Reread() {
     GalaxyState g(image);

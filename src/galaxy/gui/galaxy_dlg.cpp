@@ -285,7 +285,7 @@ void CGalaxyDlg::OnSystemRow(int row) {
 void CGalaxyDlg::SelectRowOf(int system) {
   if (const int row = RowOf(system); row >= 0) {
     systems_->SetCurrentRow(row);
-    systems_->scrollTo(systems_->currentIndex());
+    systems_->ScrollToRow(row);
   }
 }
 

@@ -1,50 +1,17 @@
 #include "platform/gui/two_column_list.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <algorithm>
 
 namespace q3 {
-
-// The rows as a table of two columns; the list view lays out column 0 and paintEvent draws
-// both.
-class TwoColumnList::Model : public QAbstractTableModel {
- public:
-  explicit Model(TwoColumnList& list) : QAbstractTableModel(&list), list_(list) {}
-
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : list_.RowCount(); }
-  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= list_.RowCount()) return {};
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-    return list_.Text(index.row(), index.column());
-  }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1) return {};
-    return list_.Title(section);
-  }
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
-  }
-
-  void Replace(std::vector<Row> rows) {
-    beginResetModel();
-    list_.rows_ = std::move(rows);
-    endResetModel();
-  }
-  // A row spans the view's width: its column 0 index stands for the whole row.
-  void RowChanged(int first, int last) { Q_EMIT dataChanged(index(first, 0), index(last, 0)); }
-  void Remove(int row) {
-    beginRemoveRows(QModelIndex(), row, row);
-    list_.rows_.erase(list_.rows_.begin() + row);
-    endRemoveRows();
-  }
-
- private:
-  TwoColumnList& list_;
-};
 
 ListHeader::ListHeader(TwoColumnList& list) : QWidget(&list), list_(list) {}
 
@@ -108,31 +75,66 @@ void ListHeader::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TwoColumnList::TwoColumnList(const QString& first, const QString& second, QWidget* parent)
-    : QListView(parent), titles_{first, second} {
-  model_ = new Model(*this);
-  setModel(model_);
-  setUniformItemSizes(true);
+    : QAbstractScrollArea(parent), titles_{first, second} {
+  setFocusPolicy(Qt::StrongFocus);
   // The rows span the view; a long name is cut short in its column rather than scrolled to.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   header_ = new ListHeader(*this);
   setViewportMargins(0, header_->sizeHint().height(), 0, 0);
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& index) { Q_EMIT currentRowChanged(index.isValid() ? index.row() : -1); });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) Q_EMIT rowDoubleClicked(index.row());
-  });
 }
 
-void TwoColumnList::SetRows(std::vector<Row> rows) { model_->Replace(std::move(rows)); }
+int TwoColumnList::RowHeight() const {
+  // The height the style gives an item of one line: the same for every row, measured again
+  // only for another style or font (the lists of a window share them). The font is kept on
+  // the heap and never destroyed, as no font may be after the application has ended.
+  static const QStyle* measuredStyle = nullptr;
+  static QFont* measuredFont = nullptr;
+  static int measured = 0;
+  if (style() != measuredStyle || !measuredFont || font() != *measuredFont) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(this);
+    opt.font = font();
+    opt.fontMetrics = fontMetrics();
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("X");
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    measured = std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height());
+    measuredStyle = style();
+    if (measuredFont) {
+      *measuredFont = font();
+    } else {
+      measuredFont = new QFont(font());
+    }
+  }
+  return measured;
+}
+
+void TwoColumnList::UpdateScrollBar() {
+  const int h = RowHeight(), page = viewport()->height();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setSingleStep(h);
+  bar->setPageStep(page);
+  bar->setRange(0, std::max(0, RowCount() * h - page));
+}
+
+void TwoColumnList::LayOutHeader() {
+  const QRect view = viewport()->geometry();
+  const int height = header_->sizeHint().height();
+  header_->setGeometry(view.left(), view.top() - height, view.width(), height);
+}
+
+void TwoColumnList::SetRows(std::vector<Row> rows) {
+  rows_ = std::move(rows);
+  current_ = -1;
+  UpdateScrollBar();
+  viewport()->update();
+}
 
 void TwoColumnList::SetText(int row, int column, const QString& text) {
   auto& cell = rows_.at(std::size_t(row)).text.at(std::size_t(column));
   if (cell == text) return;  // an unchanged row needs no repaint
   cell = text;
-  model_->RowChanged(row, row);
+  viewport()->update(RowRect(row));
 }
 
 int TwoColumnList::RowWithValue(int value) const {
@@ -142,20 +144,53 @@ int TwoColumnList::RowWithValue(int value) const {
 }
 
 void TwoColumnList::RemoveRow(int row) {
-  if (row >= 0 && row < RowCount()) model_->Remove(row);
+  if (row < 0 || row >= RowCount()) return;
+  rows_.erase(rows_.begin() + row);
+  UpdateScrollBar();
+  viewport()->update();
+  if (current_ > row) {
+    --current_;  // the same row, one place up
+  } else if (current_ == row) {
+    // The row that followed becomes current, or the one before at the end.
+    current_ = std::min(row, RowCount() - 1);
+    Q_EMIT currentRowChanged(current_);
+  }
 }
 
-int TwoColumnList::CurrentRow() const {
-  const QModelIndex index = currentIndex();
-  return index.isValid() ? index.row() : -1;
-}
+int TwoColumnList::CurrentRow() const { return current_; }
 
 void TwoColumnList::SetCurrentRow(int row) {
-  if (row < 0 || row >= RowCount()) {
-    selectionModel()->clearCurrentIndex();
-    return;
+  if (row < 0 || row >= RowCount()) row = -1;
+  if (row == current_) return;
+  if (current_ >= 0) viewport()->update(RowRect(current_));
+  current_ = row;
+  if (row >= 0) {
+    viewport()->update(RowRect(row));
+    ScrollToRow(row);
   }
-  setCurrentIndex(model_->index(row, 0));
+  Q_EMIT currentRowChanged(row);
+}
+
+QRect TwoColumnList::RowRect(int row) const {
+  const int h = RowHeight();
+  return {0, row * h - verticalScrollBar()->value(), viewport()->width(), h};
+}
+
+int TwoColumnList::RowAt(const QPoint& point) const {
+  if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0) return -1;
+  const int row = (point.y() + verticalScrollBar()->value()) / RowHeight();
+  return row < RowCount() ? row : -1;
+}
+
+void TwoColumnList::ScrollToRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  const QRect rect = RowRect(row);
+  QScrollBar* bar = verticalScrollBar();
+  if (rect.top() < 0) {
+    bar->setValue(bar->value() + rect.top());
+  } else if (rect.bottom() >= viewport()->height()) {
+    bar->setValue(bar->value() + rect.bottom() + 1 - viewport()->height());
+  }
 }
 
 void TwoColumnList::SetColumnWidth(int column, int width) {
@@ -164,32 +199,137 @@ void TwoColumnList::SetColumnWidth(int column, int width) {
   viewport()->update();
 }
 
+void TwoColumnList::Search(const QString& text) {
+  if (RowCount() == 0) return;
+  // Keys typed in quick succession make one search; a pause starts another.
+  if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval()) typed_.clear();
+  typedAt_.start();
+  typed_ += text;
+  // A repeated single letter steps through the rows starting with it; a longer search stays on
+  // the current row while that still matches.
+  const bool repeated = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
+  const QString wanted = repeated ? QString(typed_.front()) : typed_;
+  const bool stay = typed_.size() > 1 && !repeated;
+  const int start = current_ < 0 ? 0 : (stay ? current_ : current_ + 1);
+  for (int i = 0; i < RowCount(); ++i) {
+    const int row = (start + i) % RowCount();
+    if (Text(row, 0).startsWith(wanted, Qt::CaseInsensitive)) {
+      SetCurrentRow(row);
+      return;
+    }
+  }
+}
+
+void TwoColumnList::keyPressEvent(QKeyEvent* event) {
+  const int last = RowCount() - 1;
+  const int page = std::max(1, viewport()->height() / RowHeight());
+  int row = -2;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      row = current_ < 0 ? 0 : std::max(0, current_ - 1);
+      break;
+    case Qt::Key_Down:
+      row = std::min(last, current_ + 1);
+      break;
+    case Qt::Key_PageUp:
+      row = std::max(0, current_ - page);
+      break;
+    case Qt::Key_PageDown:
+      row = std::min(last, std::max(0, current_) + page);
+      break;
+    case Qt::Key_Home:
+      row = 0;
+      break;
+    case Qt::Key_End:
+      row = last;
+      break;
+    default:
+      break;
+  }
+  if (row != -2) {
+    if (last >= 0) SetCurrentRow(row);
+    event->accept();
+    return;
+  }
+  const QString text = event->text();
+  const bool typing = !text.isEmpty() && text.front().isPrint() &&
+                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                      !(text == QStringLiteral(" ") && typed_.isEmpty());
+  if (typing) {
+    Search(text);
+    event->accept();
+    return;
+  }
+  // Enter, Escape and the rest go on to the dialog.
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TwoColumnList::mousePressEvent(QMouseEvent* event) {
+  // Any button selects the row under it, as in an item view; a right click then asks for the
+  // context menu.
+  if (const int row = RowAt(event->position().toPoint()); row >= 0) SetCurrentRow(row);
+  event->accept();
+}
+
+void TwoColumnList::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int row = RowAt(event->position().toPoint());
+  if (row < 0) return;
+  SetCurrentRow(row);
+  if (event->button() == Qt::LeftButton) Q_EMIT rowDoubleClicked(row);
+}
+
+void TwoColumnList::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TwoColumnList::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void TwoColumnList::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  // Rows made current before the list had its size are brought into view now.
+  UpdateScrollBar();
+  ScrollToRow(current_);
+}
+
+void TwoColumnList::resizeEvent(QResizeEvent* event) {
+  // Both the list's and its viewport's resizes come here.
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBar();
+  LayOutHeader();
+}
+
+void TwoColumnList::scrollContentsBy(int, int) { viewport()->update(); }
+
 // Each row as the style draws an item (background, selection, focus) across the view, and the
-// two texts at the columns' widths. The list view's own painting would hand every row to an
-// item delegate, one more object to set up per list.
+// two texts at the columns' widths.
 void TwoColumnList::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  QStyleOptionViewItem base;
-  initViewItemOption(&base);
   QStyle* style = this->style();
-  const QModelIndex current = currentIndex();
-  const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-  const QModelIndex hover =
-      viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+  QStyleOptionViewItem base;
+  base.initFrom(this);
+  base.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  base.font = font();
+  base.fontMetrics = fontMetrics();
+  base.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  base.features = QStyleOptionViewItem::HasDisplay;
+  base.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+  base.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
+  const bool focus = hasFocus() || viewport()->hasFocus();
+  const int hover = viewport()->underMouse() ? RowAt(viewport()->mapFromGlobal(QCursor::pos())) : -1;
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const QModelIndex top = indexAt(event->rect().topLeft());
-  for (int row = top.isValid() ? top.row() : 0; row < RowCount(); ++row) {
-    const QModelIndex index = model_->index(row, 0);
+  const int first = std::max(0, RowAt(QPoint(0, event->rect().top())));
+  for (int row = first; row < RowCount(); ++row) {
     QStyleOptionViewItem opt = base;
-    opt.rect = visualRect(index);
+    opt.rect = RowRect(row);
     if (opt.rect.top() > event->rect().bottom()) break;
     if (!opt.rect.intersects(event->rect())) continue;
-    opt.index = index;
-    opt.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(index));
-    opt.state.setFlag(QStyle::State_HasFocus, focus && index == current);
-    opt.state.setFlag(QStyle::State_MouseOver, index == hover);
-    opt.features |= QStyleOptionViewItem::HasDisplay;
-    opt.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+    opt.state.setFlag(QStyle::State_Selected, row == current_);
+    opt.state.setFlag(QStyle::State_HasFocus, focus && row == current_);
+    opt.state.setFlag(QStyle::State_MouseOver, row == hover);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, &painter, this);
 
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
@@ -211,17 +351,12 @@ void TwoColumnList::paintEvent(QPaintEvent* event) {
 }
 
 void TwoColumnList::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
-  // Another font or style may need a header of another height.
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+  QAbstractScrollArea::changeEvent(event);
+  // Another font or style may need a header and rows of another height.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     setViewportMargins(0, header_->sizeHint().height(), 0, 0);
-}
-
-void TwoColumnList::updateGeometries() {
-  QListView::updateGeometries();
-  const QRect view = viewport()->geometry();
-  const int height = header_->sizeHint().height();
-  header_->setGeometry(view.left(), view.top() - height, view.width(), height);
+    UpdateScrollBar();
+  }
 }
 
 }  // namespace q3

@@ -1,11 +1,12 @@
 #pragma once
 // A list of rows with two text columns under a clickable header, each row carrying a number
 // (a system, a planet, a lane's other end). It looks and behaves as a two-column tree list
-// without branches (full-row selection, one current row, arrow keys, Page Up/Down, Home, End),
-// but is a list view over a plain table of strings: no item object per row, no header view and
-// no item delegate of its own; setting those up costs more than a small dialog's other widgets.
-#include <QAbstractTableModel>
-#include <QListView>
+// without branches (full-row selection, one current row, arrow keys, Page Up/Down, Home, End,
+// typing the start of a name), but is a scroll area painting a plain table of strings: no
+// model, selection model, item delegate or header view. Setting those up for each list cost
+// more than the rest of the galaxy dialog's widgets together.
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QString>
 #include <array>
 #include <vector>
@@ -36,7 +37,7 @@ class ListHeader : public QWidget {
   int pressed_ = -1;
 };
 
-class TwoColumnList : public QListView {
+class TwoColumnList : public QAbstractScrollArea {
   Q_OBJECT
  public:
   struct Row {
@@ -58,10 +59,14 @@ class TwoColumnList : public QListView {
 
   // -1 when there is none.
   int CurrentRow() const;
-  // Selects the row and makes it current (-1: none); the current-row signal follows a change.
+  // Selects the row and makes it current (-1: none), scrolled into view; the current-row
+  // signal follows a change.
   void SetCurrentRow(int row);
   // The row under a point of the viewport, or -1 beside the rows.
-  int RowAt(const QPoint& point) const { return indexAt(point).row(); }
+  int RowAt(const QPoint& point) const;
+  // Where a row lies in the viewport.
+  QRect RowRect(int row) const;
+  void ScrollToRow(int row);
 
   ListHeader* Header() const { return header_; }
   const QString& Title(int column) const { return titles_.at(std::size_t(column)); }
@@ -76,17 +81,29 @@ class TwoColumnList : public QListView {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void updateGeometries() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
-  class Model;
-  friend class Model;
+  int RowHeight() const;
+  void UpdateScrollBar();
+  void LayOutHeader();
+  // Type-ahead: the next row whose first column starts with what was typed lately.
+  void Search(const QString& text);
 
   std::vector<Row> rows_;
   std::array<QString, 2> titles_;
   std::array<int, 2> widths_{100, 100};
-  Model* model_ = nullptr;
+  int current_ = -1;
   ListHeader* header_ = nullptr;
+  QString typed_;
+  QElapsedTimer typedAt_;
 };
 
 }  // namespace q3
