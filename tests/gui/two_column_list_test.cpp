@@ -47,6 +47,7 @@ TEST_F(TwoColumnListTest, KeysMoveTheCurrentRowAndKeepItInView) {
   QTest::keyClick(&list, Qt::Key_Home);
   EXPECT_EQ(Current(), 0);
   EXPECT_TRUE(Visible(0));
+  EXPECT_EQ(list.accessibleDescription(), "System: Sol, Explored: ");
   QTest::keyClick(&list, Qt::Key_Up);
   EXPECT_EQ(Current(), 0);
   QTest::keyClick(&list, Qt::Key_PageDown);

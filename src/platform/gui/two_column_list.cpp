@@ -153,8 +153,16 @@ void TwoColumnList::RemoveRow(int row) {
   } else if (current_ == row) {
     // The row that followed becomes current, or the one before at the end.
     current_ = std::min(row, RowCount() - 1);
-    Q_EMIT currentRowChanged(current_);
+    AnnounceCurrent();
   }
+}
+
+void TwoColumnList::AnnounceCurrent() {
+  // What a screen reader says of the list: its current row, with the column titles.
+  setAccessibleDescription(current_ < 0 ? QString()
+                                        : Title(0) + QStringLiteral(": ") + Text(current_, 0) + QStringLiteral(", ") +
+                                              Title(1) + QStringLiteral(": ") + Text(current_, 1));
+  Q_EMIT currentRowChanged(current_);
 }
 
 int TwoColumnList::CurrentRow() const { return current_; }
@@ -168,7 +176,7 @@ void TwoColumnList::SetCurrentRow(int row) {
     viewport()->update(RowRect(row));
     ScrollToRow(row);
   }
-  Q_EMIT currentRowChanged(row);
+  AnnounceCurrent();
 }
 
 QRect TwoColumnList::RowRect(int row) const {

@@ -93,6 +93,8 @@ class TwoColumnList : public QAbstractScrollArea {
  private:
   int RowHeight() const;
   void UpdateScrollBar();
+  // Tells the screen reader and the listeners of the current row.
+  void AnnounceCurrent();
   void LayOutHeader();
   // Type-ahead: the next row whose first column starts with what was typed lately.
   void Search(const QString& text);
