@@ -136,8 +136,8 @@ void GalaxyMapView::paintEvent(QPaintEvent*) {
       path.lineTo(ScreenPos(lane.to));
     }
   }
-  p.strokePath(starlanes, QPen(QColor(90, 120, 170), 1.2));
-  p.strokePath(wormholes, QPen(QColor(190, 110, 230), 1.2, Qt::DashLine));
+  p.strokePath(starlanes, QPen(QColor(90, 120, 170), 1));
+  p.strokePath(wormholes, QPen(QColor(190, 110, 230), 1, Qt::DashLine));
 
   // Rings and dots are copied from small images drawn once: stroking a circle costs many
   // times more than copying its pixels. They land on whole pixels, rings and dot alike.
