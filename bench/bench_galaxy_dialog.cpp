@@ -61,12 +61,14 @@ void ReadGalaxy(benchmark::State& state) {
 // What the Galaxy command does before the dialog shows: the read and the dialog's filling.
 // The goal is about opening: closing the dialog (destroying its widgets) is left out of the
 // time. The editor's end stays in, as the galaxy's end does in ReadGalaxy.
+// As the main window opens it: with the image as it was before, kept for Undo.
 void OpenGalaxyDialog(benchmark::State& state) {
   auto& f = Large();
   auto doc = f.Open();
+  const q3::Bytes before = doc->image.Data();
   for (auto _ : state) {
     q3::GalaxyEditor editor(doc->image, doc->players.slots, doc->PlayerCount(), f.sink);
-    if (!editor.Open(f.progress)) state.SkipWithError("read failed");
+    if (!editor.Open(f.progress, &before)) state.SkipWithError("read failed");
     auto dialog = std::make_unique<q3::CGalaxyDlg>(editor, nullptr, f.dir.File("export.log"));
     benchmark::DoNotOptimize(dialog.get());
     state.PauseTiming();
@@ -110,17 +112,19 @@ void ExploreAllCore(benchmark::State& state) {
   }
 }
 
-// The dialog's Edit menu item, with its progress window and the refresh of the list. The
-// events the dialog's making left pending (its polish and layout) are handled before: by the
-// time a user picks the menu item, the dialog's event loop has run them.
+// The dialog's Edit menu item, with its progress window and the refresh of the list, the
+// dialog opened as the main window opens it. The events the dialog's making left pending (its
+// polish and layout) are handled before: by the time a user picks the menu item, the dialog's
+// event loop has run them.
 void ExploreAllFromDialog(benchmark::State& state) {
   auto& f = Large();
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = f.Open();
     {
+      const q3::Bytes before = doc->image.Data();
       q3::GalaxyEditor editor(doc->image, doc->players.slots, doc->PlayerCount(), f.sink);
-      editor.Open(f.progress);
+      editor.Open(f.progress, &before);
       editor.SelectPlayer(7);
       q3::CGalaxyDlg dialog(editor, nullptr, f.dir.File("export.log"));
       QCoreApplication::processEvents();

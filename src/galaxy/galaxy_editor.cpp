@@ -25,9 +25,15 @@ GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slot
 
 GalaxyEditor::~GalaxyEditor() { image_.Unmark(); }
 
-bool GalaxyEditor::Open(Progress& progress) {
-  // What ImageChanged compares with; the image keeps a copy only once something writes.
-  image_.Mark();
+bool GalaxyEditor::Open(Progress& progress, const Bytes* opened) {
+  // What ImageChanged compares with: the caller's bytes, or a copy the image takes once
+  // something writes.
+  opened_ = opened;
+  if (opened_) {
+    image_.Unmark();
+  } else {
+    image_.Mark();
+  }
   current_ = -1;
   player_ = playerCount_ > 1 ? 1 : 0;
   const bool ok = galaxy_.Read(sink_, progress);
@@ -200,6 +206,6 @@ bool GalaxyEditor::Commit(const SystemBoxes& typed) {
   return galaxy_.WriteSystems(sink_);
 }
 
-bool GalaxyEditor::ImageChanged() const { return image_.ChangedSinceMark(); }
+bool GalaxyEditor::ImageChanged() const { return opened_ ? *opened_ != image_.Data() : image_.ChangedSinceMark(); }
 
 }  // namespace q3

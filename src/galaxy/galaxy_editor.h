@@ -46,7 +46,10 @@ class GalaxyEditor {
   // The dialog opens: ReadGalaxy, the initial player (entry 1, or 0 when there is only one).
   // False when the galaxy could not be read ("Corrupt save file" has been reported); the
   // editor then has no systems and changes nothing.
-  bool Open(Progress& progress);
+  // `opened`: the image's bytes as the caller keeps them from before the dialog (the main
+  // window holds them for Undo), what ImageChanged compares with; it outlives the editor.
+  // Without it the image keeps a copy of its own from the first write on.
+  bool Open(Progress& progress, const Bytes* opened = nullptr);
   bool Loaded() const { return galaxy_.Loaded(); }
 
   // --- Player list -------------------------------------------------------------------------
@@ -131,6 +134,7 @@ class GalaxyEditor {
   void Did(std::string_view operation);
 
   SaveImage& image_;
+  const Bytes* opened_ = nullptr;
   const std::vector<PlayerSlot>& slots_;
   int playerCount_;
   MessageSink& sink_;

@@ -154,6 +154,31 @@ TEST(GalaxyEditor, ToggleExploredReachesPlanetsAtOnceAndSkipsOtherKinds) {
   EXPECT_TRUE(e.editor.ImageChanged());  // the planets' knowledge entries changed
 }
 
+// The main window keeps the bytes from before the dialog for Undo; the editor compares with
+// those, whatever happened in between.
+TEST(GalaxyEditor, ImageChangedComparesWithTheBytesTheCallerKeeps) {
+  std::vector<PlayerSlot> slots = Slots();
+  SaveImage image(test::SaveWithGalaxy(Plan()));
+  Bytes opened = image.Data();
+  RecordingSink sink;
+  NullProgress progress;
+  {
+    GalaxyEditor editor(image, slots, 2, sink);
+    ASSERT_TRUE(editor.Open(progress, &opened));
+    EXPECT_FALSE(editor.ImageChanged());
+    ASSERT_TRUE(editor.ToggleExplored(1, {}));  // no planets: only the list so far
+    EXPECT_FALSE(editor.ImageChanged());
+    ASSERT_TRUE(editor.ToggleExplored(0, BoxesOf(editor.System(1))));
+    EXPECT_TRUE(editor.ImageChanged());  // the planets' knowledge entries
+  }
+  // Bytes that differ from the image's before anything is written count as a change too.
+  opened = image.Data();
+  opened.back() ^= 1;
+  GalaxyEditor editor(image, slots, 2, sink);
+  ASSERT_TRUE(editor.Open(progress, &opened));
+  EXPECT_TRUE(editor.ImageChanged());
+}
+
 TEST(GalaxyEditor, OwnersAndColoursForTheMap) {
   Editor e(Plan());
   EXPECT_EQ(e.editor.SystemOwners(0), (std::vector<std::uint8_t>{5, 0}));

@@ -295,7 +295,7 @@ void CMainDlg::OnGalaxy() {
   Document* doc = Gate(EditCommand::Galaxy);
   if (!doc) return;
   DocumentState before = CaptureState(*doc);
-  if (RunGalaxyEditor(*doc)) Committed(std::move(before), "Galaxy Edit");
+  if (RunGalaxyEditor(*doc, before.image)) Committed(std::move(before), "Galaxy Edit");
 }
 
 void CMainDlg::OnPlanet() {
@@ -405,11 +405,11 @@ void CMainDlg::Compare(const std::string& otherPath, const QString& title) {
 // The galaxy is read each time the dialog opens; a galaxy that does not read opens nothing.
 // Planet edits reach the image even when the dialog ends with Cancel, so "changed" is
 // whether the image differs, not how the dialog closed.
-bool CMainDlg::RunGalaxyEditor(Document& doc) {
+bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
   GalaxyEditor editor(doc.image, doc.players.slots, doc.PlayerCount(), *services_.sink);
   {
     CProgressWnd progress(this, services_.profile);
-    if (!editor.Open(progress)) return false;
+    if (!editor.Open(progress, &before)) return false;
   }
   const std::string exportPath = (std::filesystem::path(services_.config->workingFolder) / kExportFileName).string();
   RegionContext context{doc.players.slots, doc.PlayerCount(), {}, {}};

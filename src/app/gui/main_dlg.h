@@ -90,7 +90,8 @@ class CMainDlg : public QDialog {
   // The document an Edit command works on, or null after its gate said no.
   Document* Gate(EditCommand command);
   // The editors of the Edit menu; each returns whether it changed the document.
-  bool RunGalaxyEditor(Document& doc);
+  // `before`: the image as it was when the command started.
+  bool RunGalaxyEditor(Document& doc, const Bytes& before);
   bool RunPlayerEditor(Document& doc);
   bool RunShipEditor(Document& doc);
 
