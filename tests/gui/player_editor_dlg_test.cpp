@@ -112,6 +112,33 @@ TEST_F(PlayerDialogs, TypedNameAndColourAreWrittenByOk) {
   EXPECT_TRUE(sink.messages.empty());
 }
 
+// A name is typed as Unicode and stored one 8-bit character each: a character the savegame
+// cannot hold is named and OK is refused, never replaced by something else.
+TEST_F(PlayerDialogs, TypedNamesKeepEveryCharacterOrAreRefused) {
+  const Bytes before = doc->image.Data();
+  CPlayerEditorDlg dlg(*doc, config, sink, nullptr);
+  auto* box = Child<QComboBox>(dlg, "player")->lineEdit();
+  // Typed as a keyboard gives such letters: keys that carry their text.
+  auto type = [box](const QString& text) {
+    box->selectAll();
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  };
+  type(QString::fromUtf8("Admiral \u0141ukasz"));
+  EXPECT_FALSE(box->toolTip().isEmpty());
+  Button(dlg, QDialogButtonBox::Ok)->click();
+  EXPECT_NE(dlg.result(), CPlayerEditorDlg::kApplied);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_NE(sink.messages[0].find("U+0141"), std::string::npos) << sink.messages[0];
+  EXPECT_EQ(doc->image.Data(), before);
+
+  type(QString::fromUtf8("J\u00f6rg"));
+  EXPECT_TRUE(box->toolTip().isEmpty());
+  Button(dlg, QDialogButtonBox::Ok)->click();
+  EXPECT_EQ(dlg.result(), CPlayerEditorDlg::kApplied);
+  EXPECT_EQ(doc->players.slots[1].name, "J\xF6rg");
+  EXPECT_EQ(RecordName(1), "J\xF6rg");
+}
+
 TEST_F(PlayerDialogs, RaceEditorShowsTheStockRacesPicksCostsAndTotal) {
   CRaceEditorDlg race(*doc, 0, 1, config, sink, nullptr);
   EXPECT_EQ(race.windowTitle(), "Race Editor");

@@ -11,16 +11,17 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "platform/gui/game_text_qt.h"
 #include "players/gui/colour_combo_box.h"
 #include "players/gui/race_editor_dlg.h"
+#include "save/players.h"
 
 namespace q3 {
 
 namespace {
 
 // Names are 8-bit text in the savegame (one 16-bit unit per character, high byte 0).
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string EightBit(const QString& s) { return s.toLatin1().toStdString(); }
+QString Text(const std::string& s) { return GameTextToQString(s); }
 
 // An editable drop-down that says when it is about to open, so a typed name can be committed
 // to its item first.
@@ -82,8 +83,12 @@ CPlayerEditorDlg::CPlayerEditorDlg(Document& doc, const Configuration& config, M
     editor_.DropDown();
     Refresh();
   };
-  connect(player_->lineEdit(), &QLineEdit::textEdited, this,
-          [this](const QString& text) { editor_.SetEditText(EightBit(text)); });
+  // A typed name reaches the editor only while the savegame can hold every character of it;
+  // the box says which one it cannot.
+  WatchNameBox(*player_->lineEdit(), int(kMaxPlayerName));
+  connect(player_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (auto name = GameTextFromQString(text); name.Ok()) editor_.SetEditText(std::move(name.text));
+  });
   connect(player_, &QComboBox::activated, this, [this](int index) {
     editor_.SelectPlayer(index);
     Refresh();
@@ -138,6 +143,10 @@ void CPlayerEditorDlg::OnEdit() {
 }
 
 void CPlayerEditorDlg::accept() {
+  if (const auto name = GameTextFromQString(player_->lineEdit()->text()); !name.Ok()) {
+    sink_.Report(name.error);
+    return;
+  }
   editor_.Apply();
   if (!WritePlayerRecords(doc_)) sink_.Report(kCorruptSaveFile);
   done(kApplied);
