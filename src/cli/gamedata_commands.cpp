@@ -10,22 +10,6 @@ namespace q3::cli {
 
 namespace {
 
-// The game data is 8-bit text (the low bytes of the string tables' 16-bit units); the
-// terminal and JSON want UTF-8.
-std::string ToUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 // Tabs and other control characters made visible for the text output.
 std::string Shown(std::string_view s) {
   std::string out;
@@ -40,12 +24,12 @@ std::string Shown(std::string_view s) {
       out.push_back(static_cast<char>(c));
     }
   }
-  return ToUtf8(out);
+  return Printable(out);
 }
 
 nlohmann::json Utf8List(const std::vector<std::string>& items) {
   auto j = nlohmann::json::array();
-  for (const auto& s : items) j.push_back(ToUtf8(s));
+  for (const auto& s : items) j.push_back(Printable(s));
   return j;
 }
 
@@ -115,8 +99,8 @@ int RunTable(Context& ctx, const std::string& path, const std::string& member, b
   if (json) {
     auto j = nlohmann::json::array();
     for (const auto& t : tables) {
-      nlohmann::json jt = {{"name", ToUtf8(t.name)},
-                           {"start_line", ToUtf8(t.startLine)},
+      nlohmann::json jt = {{"name", Printable(t.name)},
+                           {"start_line", Printable(t.startLine)},
                            {"headings", Utf8List(t.headings)},
                            {"rows", nlohmann::json::array()}};
       for (const auto& r : t.rows) {
@@ -152,8 +136,9 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
   if (json) {
     nlohmann::json j = {{"entries", nlohmann::json::array()}, {"lists", nlohmann::json::array()}};
     for (const auto& e : table.Entries())
-      j["entries"].push_back({{"key", ToUtf8(e.key)}, {"text", ToUtf8(e.text)}, {"line", ToUtf8(e.line)}});
-    for (const auto& l : table.Lists()) j["lists"].push_back({{"name", ToUtf8(l.name)}, {"items", Utf8List(l.items)}});
+      j["entries"].push_back({{"key", Printable(e.key)}, {"text", Printable(e.text)}, {"line", Printable(e.line)}});
+    for (const auto& l : table.Lists())
+      j["lists"].push_back({{"name", Printable(l.name)}, {"items", Utf8List(l.items)}});
     PrintJson(j);
     return 0;
   }

@@ -37,5 +37,22 @@ TEST(DiffCli, ExitCodeSaysEqualDifferentOrTrouble) {
   EXPECT_NE(r.err.find("Unable to open file"), std::string::npos) << r.err;
 }
 
+// Names are the game's 8-bit characters: the listing and the JSON give them as UTF-8.
+TEST(DiffCli, NamesComeOutAsUtf8) {
+  test::TempDir dir;
+  const auto game = dir.File("Demo.GAM"), renamed = dir.File("Renamed.GAM");
+  test::WriteFile(game, test::DemoSave());
+  ASSERT_EQ(test::RunQ3Save(dir, "edit-player " + game + " --player 1 --name 'J\xC3\xB6rg' -o " + renamed).code, 0);
+
+  auto r = test::RunQ3Save(dir, "diff " + game + " " + renamed);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.out.find("name: \"Admiral Vance\" -> \"J\xC3\xB6rg\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("J\xF6rg"), std::string::npos);
+
+  r = test::RunQ3Save(dir, "diff " + game + " " + renamed + " --json");
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["differences"][0]["after"], "\"J\xC3\xB6rg\"");
+}
+
 }  // namespace
 }  // namespace q3
