@@ -13,28 +13,47 @@
 
 namespace q3 {
 
+namespace {
+
+// A size measured again only for another style or font: the lists of a window share them, and
+// measuring costs more than the rest of a list's making. The font is kept on the heap and never
+// destroyed, as no font may be after the application has ended.
+class MeasuredPerStyle {
+ public:
+  template <typename Measure>
+  int Get(const QWidget& widget, Measure measure) {
+    if (widget.style() != style_ || !font_ || widget.font() != *font_) {
+      value_ = measure();
+      style_ = widget.style();
+      if (font_) {
+        *font_ = widget.font();
+      } else {
+        font_ = new QFont(widget.font());
+      }
+    }
+    return value_;
+  }
+
+ private:
+  const QStyle* style_ = nullptr;
+  QFont* font_ = nullptr;
+  int value_ = 0;
+};
+
+}  // namespace
+
 ListHeader::ListHeader(TwoColumnList& list) : QWidget(&list), list_(list) {}
 
 QSize ListHeader::sizeHint() const {
-  // A header section of one line of text: measured again only for another style or font, as
-  // the lists of a window show their titles in the same ones. The font is kept on the heap and
-  // never destroyed: destroying a font after the application has ended is not safe.
-  static const QStyle* measuredStyle = nullptr;
-  static QFont* measuredFont = nullptr;
-  static int measured = 0;
-  if (style() != measuredStyle || !measuredFont || font() != *measuredFont) {
+  // A header section of one line of text.
+  static MeasuredPerStyle height;
+  const int h = height.Get(*this, [this] {
     QStyleOptionHeader opt;
     opt.initFrom(this);
     opt.text = list_.Title(0).isEmpty() ? QStringLiteral("X") : list_.Title(0);
-    measured = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height();
-    measuredStyle = style();
-    if (measuredFont) {
-      *measuredFont = font();
-    } else {
-      measuredFont = new QFont(font());
-    }
-  }
-  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), measured};
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height();
+  });
+  return {list_.ColumnWidth(0) + list_.ColumnWidth(1), h};
 }
 
 int ListHeader::ColumnAt(int x) const { return x < list_.ColumnWidth(0) ? 0 : 1; }
@@ -84,13 +103,9 @@ TwoColumnList::TwoColumnList(const QString& first, const QString& second, QWidge
 }
 
 int TwoColumnList::RowHeight() const {
-  // The height the style gives an item of one line: the same for every row, measured again
-  // only for another style or font (the lists of a window share them). The font is kept on
-  // the heap and never destroyed, as no font may be after the application has ended.
-  static const QStyle* measuredStyle = nullptr;
-  static QFont* measuredFont = nullptr;
-  static int measured = 0;
-  if (style() != measuredStyle || !measuredFont || font() != *measuredFont) {
+  // The height the style gives an item of one line: the same for every row.
+  static MeasuredPerStyle height;
+  return height.Get(*this, [this] {
     QStyleOptionViewItem opt;
     opt.initFrom(this);
     opt.font = font();
@@ -98,15 +113,8 @@ int TwoColumnList::RowHeight() const {
     opt.features = QStyleOptionViewItem::HasDisplay;
     opt.text = QStringLiteral("X");
     opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    measured = std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height());
-    measuredStyle = style();
-    if (measuredFont) {
-      *measuredFont = font();
-    } else {
-      measuredFont = new QFont(font());
-    }
-  }
-  return measured;
+    return std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height());
+  });
 }
 
 void TwoColumnList::UpdateScrollBar() {
