@@ -1,7 +1,6 @@
 #include "platform/gui/two_column_list.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -335,7 +334,6 @@ void TwoColumnList::paintEvent(QPaintEvent* event) {
   base.viewItemPosition = QStyleOptionViewItem::OnlyOne;
   base.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
   const bool focus = hasFocus() || viewport()->hasFocus();
-  const int hover = viewport()->underMouse() ? RowAt(viewport()->mapFromGlobal(QCursor::pos())) : -1;
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   const int first = std::max(0, RowAt(QPoint(0, event->rect().top())));
   for (int row = first; row < RowCount(); ++row) {
@@ -345,7 +343,6 @@ void TwoColumnList::paintEvent(QPaintEvent* event) {
     if (!opt.rect.intersects(event->rect())) continue;
     opt.state.setFlag(QStyle::State_Selected, row == current_);
     opt.state.setFlag(QStyle::State_HasFocus, focus && row == current_);
-    opt.state.setFlag(QStyle::State_MouseOver, row == hover);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, &painter, this);
 
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;

@@ -20,9 +20,6 @@ namespace q3 {
 
 namespace {
 
-// Names are 8-bit text in the savegame (one 16-bit unit per character, high byte 0).
-QString Text(const std::string& s) { return GameTextToQString(s); }
-
 // An editable drop-down that says when it is about to open, so a typed name can be committed
 // to its item first.
 class PlayerBox : public QComboBox {
@@ -111,21 +108,22 @@ void CPlayerEditorDlg::Refresh() {
   const auto& items = editor_.PlayerItems();
   if (player_->count() != int(items.size())) {
     player_->clear();
-    for (const auto& name : items) player_->addItem(Text(name));
+    for (const auto& name : items) player_->addItem(GameTextToQString(name));
   } else {
-    for (int i = 0; i < int(items.size()); ++i) player_->setItemText(i, Text(items[std::size_t(i)]));
+    for (int i = 0; i < int(items.size()); ++i) player_->setItemText(i, GameTextToQString(items[std::size_t(i)]));
   }
   player_->setCurrentIndex(editor_.Current());
-  if (player_->lineEdit()->text() != Text(editor_.EditText())) player_->lineEdit()->setText(Text(editor_.EditText()));
+  if (const QString typed = GameTextToQString(editor_.EditText()); player_->lineEdit()->text() != typed)
+    player_->lineEdit()->setText(typed);
   colour_->setCurrentIndex(editor_.Colour() < colour_->count() ? editor_.Colour() : -1);
   flag_->setCurrentIndex(editor_.Flag() < flag_->count() ? editor_.Flag() : -1);
 
   const auto& lines = editor_.RaceLines();
   if (races_->count() != int(lines.size())) {
     races_->clear();
-    for (const auto& line : lines) races_->addItem(Text(line.text));
+    for (const auto& line : lines) races_->addItem(GameTextToQString(line.text));
   } else {
-    for (int i = 0; i < int(lines.size()); ++i) races_->item(i)->setText(Text(lines[std::size_t(i)].text));
+    for (int i = 0; i < int(lines.size()); ++i) races_->item(i)->setText(GameTextToQString(lines[std::size_t(i)].text));
   }
   races_->setCurrentRow(editor_.SelectedRaceLine());
   if (editor_.SelectedRaceLine() < 0) races_->clearSelection();
