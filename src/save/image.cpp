@@ -179,6 +179,8 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     result.reason = ErrorText(errno);
     return result;
   }
+  // Reads go straight into the image; a stream buffer would only add a copy.
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
 
   std::array<std::uint8_t, 8> lead{};
   const std::size_t leadRead = std::fread(lead.data(), 1, std::min(leadingTag.size(), lead.size()), f.get());
@@ -213,16 +215,21 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   }
 #endif
-  // Read through a small buffer that stays in the cache and append: the image's pages are
-  // written once, by the copy, instead of being zeroed first and then read into.
+  // Read straight into the image, a step at a time: each step's pages are faulted in and
+  // cleared just before the read fills them, while they are still in the cache.
   result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
-  constexpr std::size_t kChunk = 256 * 1024;
-  const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
+  // Past the expected size (the file grew while we read it) in small steps, so the last read
+  // that finds the end stays within the room already reserved.
+  constexpr std::size_t kStep = std::size_t(2) << 20;
+  constexpr std::size_t kBeyond = std::size_t(64) << 10;
   try {
     for (;;) {
-      const std::size_t n = std::fread(chunk.get(), 1, kChunk, f.get());
-      result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + n);
-      if (n < kChunk) break;
+      const std::size_t at = result.bytes.size();
+      const std::size_t want = at < need ? std::min<std::size_t>(kStep, std::size_t(need) - at) : kBeyond;
+      result.bytes.resize(at + want);
+      const std::size_t n = std::fread(result.bytes.data() + at, 1, want, f.get());
+      result.bytes.resize(at + n);
+      if (n < want) break;
     }
   } catch (const std::bad_alloc&) {  // the file grew while we read it
     result.bytes = Bytes();
