@@ -43,7 +43,7 @@ void OpenWithNames(benchmark::State& state) {
   const q3::OpenOptions options{"", f.names, "", {}};
   for (auto _ : state) {
     auto doc = q3::OpenDocument(f.path, sink, progress, options);
-    if (!doc || doc->techs.records.back().displayName.rfind("Technology", 0) != 0) state.SkipWithError("names");
+    if (!doc || doc->techs.Records().back().displayName.rfind("Technology", 0) != 0) state.SkipWithError("names");
     benchmark::DoNotOptimize(doc.get());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));
@@ -59,9 +59,9 @@ void AssignNames(benchmark::State& state) {
   q3::LoadStringTable(f.names, "wStrings/wsTechnology.txt", names);
   for (auto _ : state) {
     q3::AssignDisplayNames(doc->techs, names);
-    benchmark::DoNotOptimize(doc->techs.records.data());
+    benchmark::DoNotOptimize(doc->techs.Records().data());
   }
-  state.counters["technologies"] = double(doc->techs.records.size());
+  state.counters["technologies"] = double(doc->techs.Records().size());
   state.counters["lines"] = double(names.Entries().size());
 }
 

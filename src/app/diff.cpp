@@ -331,7 +331,7 @@ class Differ {
   }
 
   void Technologies() {
-    const auto &x = a_.techs.records, &y = b_.techs.records;
+    const auto &x = a_.techs.Records(), &y = b_.techs.Records();
     const std::string unit = "the rest of the file";
     const std::size_t common = std::min(x.size(), y.size());
     for (std::size_t i = common; i < x.size(); ++i)

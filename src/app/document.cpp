@@ -55,6 +55,9 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     }
     oddData.Finish();
     ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink, progress);
+    // The catalogue is decoded when first used, from the bytes as loaded: before anything
+    // changes them, at the latest.
+    doc->image.BeforeFirstChange([techs = &doc->techs] { techs->Records(); });
   } catch (const CorruptSave&) {
     progress.Hide();
     result.error = kCorruptSaveFile;

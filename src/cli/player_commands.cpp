@@ -161,7 +161,7 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       auto doc = Open(ctx, o->game);
       if (!doc) return kExitFailure;
       nlohmann::json j = nlohmann::json::array();
-      const auto& records = doc->techs.records;
+      const auto& records = doc->techs.Records();
       for (std::size_t i = 0; i < records.size(); ++i)
         if (!o->category || records[i].category == *o->category) j.push_back(TechJson(i, records[i]));
       if (o->json) PrintJson(j);

@@ -6,10 +6,12 @@
 // an OffsetMap that tells where an old offset lies now.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_ops.h"
@@ -104,8 +106,13 @@ class SaveImage {
   // Whether the bytes differ from those at the mark; false when nothing has written since.
   bool ChangedSinceMark() const { return atMark_ && *atMark_ != bytes_; }
 
+  // Runs once, just before the bytes first change (or a writable pointer is handed out): for
+  // whoever still has to read them as they were loaded.
+  void BeforeFirstChange(std::function<void()> run) { beforeFirstChange_ = std::move(run); }
+
  private:
   void BeforeWrite() {
+    if (beforeFirstChange_) std::exchange(beforeFirstChange_, nullptr)();
     if (marked_ && !atMark_) atMark_ = bytes_;
   }
   void Shift(const OffsetMap& map);
@@ -113,6 +120,7 @@ class SaveImage {
   std::vector<OffsetHolder*> holders_;
   bool marked_ = false;
   std::optional<Bytes> atMark_;
+  std::function<void()> beforeFirstChange_;
 };
 
 // Registers an OffsetHolder with an image for as long as it lives.

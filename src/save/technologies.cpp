@@ -119,9 +119,58 @@ TechRecord ReadRecord(Cursor& c, KeptRanges* kept) {
   return t;
 }
 
+// Walks a record as ReadRecord does, with the same checks, keeping nothing: a list this
+// accepts, ReadRecord reads to the same end.
+void MeasureRecord(Cursor& c) {
+  c.Skip(1);
+  const std::uint32_t n = c.U32();
+  if (n > c.Remaining() / 2) throw CorruptSave();
+  c.Skip(std::size_t(n) * 2 + 5 * 8);
+  const std::uint32_t a = c.U32();
+  if (a > c.Remaining() / 8) throw CorruptSave();
+  c.Skip(std::size_t(a) * 8);
+  for (int group = 0; group < 32; ++group) c.SkipItems(c.U32(), 10);
+  c.Skip(c.U32());
+  c.SkipItems(c.U32(), 17);
+  c.SkipItems(c.U32(), 17);
+  c.Skip(8);
+}
+
 }  // namespace
 
+const std::vector<TechRecord>& TechTable::Records() const {
+  if (pending_) Decode();
+  return records_;
+}
+
+std::vector<TechRecord>& TechTable::Records() {
+  if (pending_) Decode();
+  return records_;
+}
+
+void TechTable::DecodeLater(std::span<const std::uint8_t> bytes, std::size_t pos,
+                            std::shared_ptr<const StringTable> names) {
+  records_.clear();
+  pending_ = Pending{bytes, pos, std::move(names)};
+}
+
+void TechTable::Decode() const {
+  const Pending pending = std::move(*pending_);
+  pending_.reset();
+  Cursor c(pending.bytes, pending.pos);
+  c.Skip(4);
+  records_.reserve(count);
+  try {
+    for (std::uint32_t i = 0; i < count; ++i) records_.push_back(ReadRecord(c, nullptr));
+  } catch (const CorruptSave&) {
+    // The list was measured whole before: only bytes changed since could bring us here. What
+    // was read stays; nothing else is invented.
+  }
+  if (pending.names) AssignDisplayNames(const_cast<TechTable&>(*this), *pending.names);
+}
+
 int TechTable::FindTech(std::string_view key) const {
+  const auto& records = Records();
   for (std::size_t i = 0; i < records.size(); ++i)
     if (records[i].key == key) return int(i);
   return -1;
@@ -150,6 +199,7 @@ double ApplyOperator(double base, double value, char op) {
 
 std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
                                Progress& progress, KeptRanges* kept) {
+  table = TechTable();
   Cursor c(image, pos);
   table.count = c.U32();
   // A garbled count must not make us reserve gigabytes before the walk finds the end.
@@ -157,10 +207,11 @@ std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t 
   progress.Show("Progress");
   progress.SetRange(0, int(table.count));
   progress.SetText(kReadingTechnologies);
-  table.records.clear();
-  table.records.reserve(table.count);
+  auto& records = table.Records();
+  records.clear();
+  records.reserve(table.count);
   for (std::uint32_t i = 0; i < table.count; ++i) {
-    table.records.push_back(ReadRecord(c, kept));
+    records.push_back(ReadRecord(c, kept));
     progress.StepIt();
   }
   progress.Hide();
@@ -173,7 +224,8 @@ void AssignDisplayNames(TechTable& table, const StringTable& names) {
   // thousands of keys against thousands of lines stay fast.
   std::unordered_map<std::string, int> firstLine;
   std::set<std::size_t> lengths;
-  for (const auto& t : table.records) {
+  auto& records = table.Records();
+  for (const auto& t : records) {
     auto key = UpperCase(Trim(t.key));
     lengths.insert(key.size());
     firstLine.emplace(std::move(key), -1);
@@ -199,7 +251,7 @@ void AssignDisplayNames(TechTable& table, const StringTable& names) {
       }
     }
   }
-  for (auto& t : table.records) {
+  for (auto& t : records) {
     const int li = firstLine[UpperCase(Trim(t.key))];
     t.displayName = li < 0 ? t.storedName : NameFromLine(entries[std::size_t(li)].line);
   }
@@ -207,12 +259,23 @@ void AssignDisplayNames(TechTable& table, const StringTable& names) {
 
 std::size_t ReadTechnologies(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
                              const std::string& technologyArchive, MessageSink& sink, Progress& progress) {
-  StringTable names;
-  const bool haveNames = LoadStringTable(technologyArchive, std::string(kTechnologyMember), names);
+  auto names = std::make_shared<StringTable>();
+  const bool haveNames = LoadStringTable(technologyArchive, std::string(kTechnologyMember), *names);
   if (!haveNames) sink.Report(std::string(kUnableToLoad) + technologyArchive + std::string(kCheckSettingsEnding));
-  const std::size_t end = ReadTechnologyList(image, pos, table, progress);
-  if (haveNames) AssignDisplayNames(table, names);
-  return end;
+  Cursor c(image, pos);
+  const std::uint32_t count = c.U32();
+  if (count > c.Remaining() / kMinTechRecord) throw CorruptSave();
+  progress.Show("Progress");
+  progress.SetRange(0, int(count));
+  progress.SetText(kReadingTechnologies);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    MeasureRecord(c);
+    progress.StepIt();
+  }
+  progress.Hide();
+  table.count = count;
+  table.DecodeLater(image, pos, haveNames ? std::move(names) : nullptr);
+  return c.Pos();
 }
 
 }  // namespace q3

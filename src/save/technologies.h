@@ -3,6 +3,7 @@
 // with its keys and named numeric attributes. Read once per Open, never written back.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,12 +45,47 @@ struct TechRecord {
   std::uint32_t number = 0;
 };
 
-struct TechTable {
+class TechTable {
+ public:
+  TechTable() = default;
+  // A copy is always decoded: it must not depend on the bytes its source was read from.
+  TechTable(const TechTable& other) : count(other.count), records_(other.Records()) {}
+  TechTable& operator=(const TechTable& other) {
+    if (this != &other) {
+      records_ = other.Records();
+      count = other.count;
+      pending_.reset();
+    }
+    return *this;
+  }
+  TechTable(TechTable&&) = default;
+  TechTable& operator=(TechTable&&) = default;
+
   std::uint32_t count = 0;  // K as read
-  std::vector<TechRecord> records;
+
+  // The records in file order. A table that Open measured decodes them here, the first time
+  // anyone asks for them.
+  const std::vector<TechRecord>& Records() const;
+  std::vector<TechRecord>& Records();
 
   // Index of the first record whose key equals key exactly (case-sensitive); -1 when none.
   int FindTech(std::string_view key) const;
+
+  // Takes a list that was measured whole at pos, to be decoded (and named, when names are
+  // given) on first use. The bytes must stay as they are until then.
+  void DecodeLater(std::span<const std::uint8_t> bytes, std::size_t pos, std::shared_ptr<const StringTable> names);
+  bool Decoded() const { return !pending_; }
+
+ private:
+  struct Pending {
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+    std::shared_ptr<const StringTable> names;
+  };
+  void Decode() const;
+
+  mutable std::vector<TechRecord> records_;
+  mutable std::optional<Pending> pending_;
 };
 
 // The first attribute named name, in list order; null when none. The ship editor's size and
@@ -76,8 +112,10 @@ std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t 
 void AssignDisplayNames(TechTable& table, const StringTable& names);
 
 // The parse step: loads the names from the archive (reporting "Unable to load " + path +
-// " file, check Settings" when it cannot be opened, then going on without them), reads the
-// list and names it.
+// " file, check Settings" when it cannot be opened, then going on without them) and measures
+// the list, checking it as a full read would (throws CorruptSave); the records are decoded and
+// named from image when first asked for, so image must outlive the table and keep these bytes
+// until then.
 std::size_t ReadTechnologies(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
                              const std::string& technologyArchive, MessageSink& sink, Progress& progress);
 

@@ -117,7 +117,7 @@ ShipEditor::ShipEditor(ShipDesign design, const TechTable& techs) : design_(std:
     list = FillTechList(techs, kListCategories[l], order);
     // The entry of the design's part of this category, if it has one.
     for (std::size_t i = 0; i < list.records.size() && list.selected < 0; ++i) {
-      const TechRecord& r = techs.records[std::size_t(list.records[i])];
+      const TechRecord& r = techs.Records()[std::size_t(list.records[i])];
       for (const auto& part : design_.hullParts)
         if (EqualsIgnoringCase(part->category, list.category) && EqualsIgnoringCase(part->techKey, r.key)) {
           list.selected = int(i);

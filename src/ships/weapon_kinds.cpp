@@ -13,7 +13,7 @@ namespace q3 {
 namespace {
 
 const TechRecord* At(const TechTable& techs, int index) {
-  return index >= 0 && std::size_t(index) < techs.records.size() ? &techs.records[std::size_t(index)] : nullptr;
+  return index >= 0 && std::size_t(index) < techs.Records().size() ? &techs.Records()[std::size_t(index)] : nullptr;
 }
 
 // The TechTable index of a list's selection; -1 without one.
@@ -48,8 +48,8 @@ std::vector<int> ModifiersOf(const TechTable& techs, const TechRecord& weapon, s
                              std::string_view info) {
   const long long wanted = Truncate(AttrOr(&weapon, info, 0));
   std::vector<int> found;
-  for (std::size_t i = 0; i < techs.records.size(); ++i) {
-    const TechRecord& t = techs.records[i];
+  for (std::size_t i = 0; i < techs.Records().size(); ++i) {
+    const TechRecord& t = techs.Records()[i];
     const TechAttribute* a = Same(t.category, category) ? FindAttribute(t, info, true) : nullptr;
     if (a && Truncate(a->value) == wanted) found.push_back(int(i));
   }
@@ -441,7 +441,7 @@ WeaponsForm::WeaponsForm(WeaponComponent& c, ShipDesign& d, const TechTable& tec
   weapons.selected = weapons.Find(techs, c.techKey);
   RefreshBoxes();
   for (auto& box : boxes)
-    if (box.record >= 0) box.checked = ListHolds(c.modifiers, techs.records[std::size_t(box.record)].key);
+    if (box.record >= 0) box.checked = ListHolds(c.modifiers, techs.Records()[std::size_t(box.record)].key);
   // The first weapon, chosen in place of one the list lacks, opens with its boxes unchecked.
   if (weapons.selected < 0 && !weapons.Empty()) SelectWeapon(0);
 }
@@ -487,7 +487,7 @@ std::optional<std::string> WeaponsForm::Set(std::string_view name, std::string_v
       const auto plus = rest.find('+');
       const std::string_view key = rest.substr(0, plus);
       const auto box = std::find_if(checked.begin(), checked.end(), [&](const ModifierBox& b) {
-        return b.record >= 0 && Same(techs_.records[std::size_t(b.record)].key, key);
+        return b.record >= 0 && Same(techs_.Records()[std::size_t(b.record)].key, key);
       });
       if (box == checked.end()) {
         const TechRecord* w = weapons.Selected(techs_);
@@ -532,15 +532,15 @@ void CarriedForm::Init(const WeaponProfile& profile, std::string_view chassisKey
 
   RefreshModifier();
   if (modifier.record >= 0)
-    modifier.checked = ListHolds(profile.modifiers1, techs_.records[std::size_t(modifier.record)].key);
+    modifier.checked = ListHolds(profile.modifiers1, techs_.Records()[std::size_t(modifier.record)].key);
 
   // The first two options of the kind stand in boxes 2 and 3.
   ModifierBox* optionBoxes[] = {&armorOption, &shieldOption};
   std::size_t next = 0;
-  for (std::size_t i = 0; i < techs_.records.size() && next < 2; ++i)
-    if (Same(techs_.records[i].category, kind.options)) optionBoxes[next++]->record = int(i);
+  for (std::size_t i = 0; i < techs_.Records().size() && next < 2; ++i)
+    if (Same(techs_.Records()[i].category, kind.options)) optionBoxes[next++]->record = int(i);
   for (ModifierBox* box : optionBoxes)
-    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, techs_.records[std::size_t(box->record)].key);
+    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, techs_.Records()[std::size_t(box->record)].key);
 
   // Which armor and shield gave the stored values: entry value times the option's; the last
   // match counts. Compared as stored, since the values went through the fixed-point format.

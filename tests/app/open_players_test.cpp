@@ -78,10 +78,10 @@ TEST(OpenPlayers, FillsEverySlotAndDesignLocationAsBuilt) {
   // The header's names stay; the record's name field is only located.
   EXPECT_EQ(doc.players.slots[0].name, "New Zeraths");
   ASSERT_EQ(doc.techs.count, 3u);
-  EXPECT_EQ(doc.techs.records[1].key, "HULLOPT");
+  EXPECT_EQ(doc.techs.Records()[1].key, "HULLOPT");
   // Without name archives the technology names fall back to the stored names and the missing
   // archive is reported once.
-  EXPECT_EQ(doc.techs.records[1].displayName, "Option");
+  EXPECT_EQ(doc.techs.Records()[1].displayName, "Option");
   EXPECT_EQ(sink.messages, (std::vector<std::string>{"Unable to load  file, check Settings"}));
 
   std::vector<std::string> expected = {"show Progress", "range 0..4", "text Reading Player Records..."};
@@ -285,9 +285,9 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& doc = *p->result.document;
   EXPECT_TRUE(p->sink.messages.empty());
-  EXPECT_EQ(doc.techs.records[0].displayName, "Light Hull");
-  EXPECT_EQ(doc.techs.records[1].displayName, "Reinforced Option");
-  EXPECT_EQ(doc.techs.records[2].displayName, "Plating");
+  EXPECT_EQ(doc.techs.Records()[0].displayName, "Light Hull");
+  EXPECT_EQ(doc.techs.Records()[1].displayName, "Reinforced Option");
+  EXPECT_EQ(doc.techs.Records()[2].displayName, "Plating");
   ASSERT_EQ(doc.species.size(), 2u);
   EXPECT_EQ(RaceDisplayName(doc.species, 0, 1), "Union");
   EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion");
@@ -298,6 +298,25 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
   EXPECT_EQ(p->result.document->species.size(), 2u);
+}
+
+// The catalogue is decoded when first used, from the bytes as they were loaded, even when an
+// edit has moved or changed them first.
+TEST(OpenPlayers, TechnologiesDecodeFromTheBytesAsLoaded) {
+  auto p = Parse(BuildSave(DefaultSave()));
+  ASSERT_TRUE(p->result.document) << p->result.error;
+  auto& doc = *p->result.document;
+  EXPECT_FALSE(doc.techs.Decoded());
+  const auto list = TechnologyListOffset(doc);
+  ASSERT_TRUE(list);
+  // Four bytes in front of everything, and the list's own first record garbled in place.
+  doc.image.Replace(8, std::vector<std::uint8_t>{1, 2, 3, 4}, 0);
+  EXPECT_TRUE(doc.techs.Decoded());
+  std::vector<std::uint8_t> junk(64, 0xFF);
+  doc.image.Replace(std::uint32_t(*list + 4 + 4), junk, 64);
+  ASSERT_EQ(doc.techs.Records().size(), 3u);
+  EXPECT_EQ(doc.techs.Records()[0].key, "HULLKEY");
+  EXPECT_EQ(doc.techs.Records()[1].key, "HULLOPT");
 }
 
 TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
@@ -311,12 +330,12 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   EXPECT_TRUE(sink.messages.empty());
   // Every technology has its name from the string table but the hull options and armor
   // thicknesses, which the table does not name.
-  for (const auto& t : doc->techs.records) {
+  for (const auto& t : doc->techs.Records()) {
     if (t.category == "ShHulOpt" || t.category == "ArmorThk" || t.category == "ShdGenSz" || t.category == "ShipWarp")
       continue;
     EXPECT_EQ(t.displayName, t.storedName) << t.key;
   }
-  EXPECT_EQ(doc->techs.records[size_t(doc->techs.FindTech("WPLASER1"))].displayName, "Laser Cannon");
+  EXPECT_EQ(doc->techs.Records()[size_t(doc->techs.FindTech("WPLASER1"))].displayName, "Laser Cannon");
   // Each player's race record names the player's race.
   for (const auto& race : doc->races) {
     for (const auto& slot : doc->players.slots) {

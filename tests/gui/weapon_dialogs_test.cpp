@@ -31,7 +31,7 @@ TechRecord Tech(std::string key, std::string category, std::vector<TechAttribute
 // Two weapons: the first with three modifiers, the second with one.
 TechTable Catalogue() {
   TechTable t;
-  t.records = {
+  t.Records() = {
       Tech("LASER", "ShWepSys", {{"InfoWeap", 1, '+'}}),
       Tech("PLASMA", "ShWepSys", {{"InfoWeap", 2, '+'}}),
       Tech("MOUNT", "WpnMntOp", {{"NearDamg", 2, '*'}}),
@@ -169,7 +169,7 @@ TEST_F(WeaponsDialog, OpensWithItsTableAndOkStoresWhatThePreviewShowed) {
 
 TEST(CarriedDialogs, OptionBoxesEnableTheirLists) {
   TechTable techs;
-  techs.records = {
+  techs.Records() = {
       Tech("FLASER", "FtrWeapn", {{"InfoFWpn", 1, '+'}}), Tech("FCHAS", "FtrChass", {{"SystCost", 2, '+'}}),
       Tech("FOPTA", "FtrChOpt", {{"ArmorVal", 2, '*'}}),  Tech("FOPTS", "FtrChOpt", {{"  ShdStr", 2, '*'}}),
       Tech("ARM1", "ArmorCls", {{"ArmorVal", 5, '+'}}),   Tech("ARM2", "ArmorCls", {{"ArmorVal", 8, '+'}}),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "gamedata/string_table.h"
 #include "support/player_builder.h"
 
@@ -34,7 +37,7 @@ TEST(Technologies, ReadsEveryField) {
   plan.number = 0xA0B0C0D0;
   auto table = ReadList({plan, test::TechSpec{}});
   ASSERT_EQ(table.count, 2u);
-  const auto& t = table.records[0];
+  const auto& t = table.Records()[0];
   EXPECT_EQ(t.storedName, "Heavy Hull");
   EXPECT_EQ(t.storedNameLength, 10u);
   EXPECT_EQ(t.displayName, "Heavy Hull");
@@ -65,10 +68,10 @@ TEST(Technologies, LookupsAndOperators) {
   EXPECT_EQ(table.FindTech("EMPTYATT"), 0);
   EXPECT_EQ(table.FindTech("SHIPWARP"), 1);
   EXPECT_EQ(table.FindTech("ShipWarp"), -1);  // keys compare case and all
-  EXPECT_EQ(FindAttribute(table.records[0], "SystCost"), nullptr);
-  EXPECT_NE(FindAttribute(table.records[1], "SystCost"), nullptr);
-  EXPECT_EQ(FindAttribute(table.records[1], "SYSTCOST"), nullptr);
-  EXPECT_EQ(FindAttribute(table.records[1], "SYSTCOST", true), &table.records[1].attributes[0]);
+  EXPECT_EQ(FindAttribute(table.Records()[0], "SystCost"), nullptr);
+  EXPECT_NE(FindAttribute(table.Records()[1], "SystCost"), nullptr);
+  EXPECT_EQ(FindAttribute(table.Records()[1], "SYSTCOST"), nullptr);
+  EXPECT_EQ(FindAttribute(table.Records()[1], "SYSTCOST", true), &table.Records()[1].attributes[0]);
 
   struct Case {
     char op;
@@ -98,7 +101,7 @@ TEST(Technologies, DisplayNamesFromTheStringTable) {
   auto table = ReadList(specs);
   AssignDisplayNames(table, Names({"\\*SHORTKEY Longer Key Name", "\\*SHORT Short Name", "\\*TWOWORD Two Words   \t",
                                    "\\*NOSPACE", "\\*ShpHulSm Small Hull"}));
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(table.records[i].displayName, cases[i].name) << i;
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(table.Records()[i].displayName, cases[i].name) << i;
 }
 
 TEST(Technologies, GarbledListsAreCorrupt) {
@@ -115,6 +118,88 @@ TEST(Technologies, GarbledListsAreCorrupt) {
     t.Raw(std::span(one).first(cut));
     EXPECT_THROW(ReadTechnologyList(t.bytes, 0, table, progress), CorruptSave) << cut;
   }
+}
+
+// Everything a record keeps, in one text, to compare two reads of the same list.
+std::string Summary(const TechTable& table) {
+  std::string out = std::to_string(table.count) + ";";
+  for (const auto& t : table.Records()) {
+    out += t.storedName + "|" + t.displayName + "|" + t.firstTag + "|" + t.category + "|" + t.key + "|" +
+           t.secondTag + "|" + t.fifthKey + "|" + t.text + "|" + std::to_string(t.number) + "|" +
+           std::to_string(t.lastGroupCount);
+    for (const auto& k : t.keyList) out += "," + k;
+    for (const auto& g : t.grants) out += "," + g.key + "=" + std::to_string(g.value);
+    for (const auto& a : t.attributes) out += "," + a.name + a.op + std::to_string(a.value);
+    out += ";";
+  }
+  return out;
+}
+
+// Open measures the list and decodes it when first asked: it must accept exactly the lists the
+// full read accepts, end where it ends and give the same records.
+TEST(Technologies, MeasuredListsDecodeAsTheFullReadDoes) {
+  test::TechSpec rich;
+  rich.storedName = "A stored name longer than a short string";
+  rich.keyList = {"K1", "K2", "K3"};
+  rich.grants = {{0, {"G1", 1}}, {5, {"G2", 2}}, {31, {"G3", 3}}};
+  rich.unreadEntries = 2;
+  rich.attributes = {{"SystCost", 12.5, '+'}, {"UniSpace", 3, '*'}, {"MaxSpeed", 0.1, '-'}};
+  ByteWriter w;
+  w.U32(2);
+  w.Raw(test::BuildTech(rich));
+  w.Raw(test::BuildTech(test::TechSpec{}));
+  NullProgress progress;
+  RecordingSink sink;
+
+  // Every byte in turn set to 0xFF and to 0x00 (counts and lengths among them), and every cut.
+  std::vector<std::vector<std::uint8_t>> inputs{w.bytes};
+  for (std::size_t at = 0; at < w.bytes.size(); ++at) {
+    for (std::uint8_t b : {std::uint8_t(0xFF), std::uint8_t(0x00)}) {
+      inputs.push_back(w.bytes);
+      inputs.back()[at] = b;
+    }
+    inputs.emplace_back(w.bytes.begin(), w.bytes.begin() + std::ptrdiff_t(at));
+  }
+  int accepted = 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const auto& bytes = inputs[i];
+    TechTable full, measured;
+    std::optional<std::size_t> fullEnd, measuredEnd;
+    try {
+      fullEnd = ReadTechnologyList(bytes, 0, full, progress);
+    } catch (const CorruptSave&) {
+    }
+    try {
+      measuredEnd = ReadTechnologies(bytes, 0, measured, "", sink, progress);
+    } catch (const CorruptSave&) {
+    }
+    ASSERT_EQ(fullEnd, measuredEnd) << "input " << i;
+    if (!fullEnd) continue;
+    ++accepted;
+    EXPECT_FALSE(measured.Decoded());
+    EXPECT_EQ(Summary(measured), Summary(full)) << "input " << i;
+    EXPECT_TRUE(measured.Decoded());
+  }
+  EXPECT_GT(accepted, 100);  // most single-byte changes land in names, keys and values
+}
+
+// A copy never refers to the bytes its source was measured in.
+TEST(Technologies, CopiesAreDecoded) {
+  ByteWriter w;
+  w.U32(1);
+  w.Raw(test::BuildTech(test::TechSpec{}));
+  NullProgress progress;
+  RecordingSink sink;
+  TechTable copy;
+  {
+    auto bytes = std::make_unique<std::vector<std::uint8_t>>(w.bytes);
+    TechTable measured;
+    ReadTechnologies(*bytes, 0, measured, "", sink, progress);
+    copy = measured;
+    std::fill(bytes->begin(), bytes->end(), std::uint8_t(0xEE));
+  }
+  ASSERT_EQ(copy.Records().size(), 1u);
+  EXPECT_EQ(copy.Records()[0].key, "HULLKEY");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TechRecord Tech(std::string category, std::string key, std::vector<TechAttribute
 // A catalogue with two of each hull list and a few of every simple kind.
 TechTable Catalogue() {
   TechTable t;
-  t.records = {
+  t.Records() = {
       Tech("ShipHull", "HULLA", {{"SystCost", 100, '+'}, {"ShpCpcty", 50, '+'}, {"UseGraph", 3.9, '+'}}),
       Tech("ShipHull", "HULLB", {{"SystCost", 300, '+'}, {"ShpCpcty", 80, '+'}, {"UseGraph", 5, '+'}}),
       Tech("ShHulOpt", "OPTA", {{"SystCost", 1.5, '*'}, {"ShpCpcty", 2, '*'}, {"ShipWarp", 1, '+'}}),
@@ -47,7 +47,7 @@ TechTable Catalogue() {
       Tech("ShpMItem", "PODS", {{"UniSpace", 3, '+'}, {"SystCost", 11, '+'}}),
       Tech("ShipItem", "CLOAK", {{"UniSpace", 4, '+'}, {"SystCost", 50, '+'}}),
   };
-  t.count = std::uint32_t(t.records.size());
+  t.count = std::uint32_t(t.Records().size());
   return t;
 }
 
@@ -107,7 +107,7 @@ TEST(ShipEditorHull, AnotherHullAndBackRestoresCostAndCapacity) {
 
 TEST(ShipEditorHull, OpeningReappliesTheHullFromTheCurrentCatalogue) {
   TechTable techs = Catalogue();
-  techs.records[0].attributes = {{"SystCost", 200, '+'}, {"ShpCpcty", 60, '+'}, {"UseGraph", 9, '+'}};
+  techs.Records()[0].attributes = {{"SystCost", 200, '+'}, {"ShpCpcty", 60, '+'}, {"UseGraph", 9, '+'}};
   ShipEditor editor(HullDesign(), techs);
   const auto& t = editor.Design().totals;
   EXPECT_DOUBLE_EQ(t[kHullCost], 300);
@@ -163,13 +163,13 @@ TEST(ShipEditorHull, ListsWithoutTheDesignsPartsSelectNothingAndAMissingPartKeep
 
 TEST(TechLists, OrderAndSelection) {
   TechTable techs;
-  techs.records = {Tech("ShipHull", "H3", {{"X", 3, '+'}}),  Tech("ShipHull", "H1", {{"X", 1, '+'}}),
+  techs.Records() = {Tech("ShipHull", "H3", {{"X", 3, '+'}}),  Tech("ShipHull", "H1", {{"X", 1, '+'}}),
                    Tech("shiphull", "H3B", {{"X", 3, '+'}}), Tech("ShipHull", "H0", {}),
                    Tech("ArmorCls", "A", {{"X", 2, '+'}}),   Tech("ShpMItem", "I1", {}, "", "beta"),
                    Tech("ShpMItem", "I2", {}, "", "Alpha"),  Tech("ShpMItem", "I3", {}, "", "alpha")};
   auto keys = [&](const TechList& l) {
     std::vector<std::string> k;
-    for (int r : l.records) k.push_back(techs.records[std::size_t(r)].key);
+    for (int r : l.records) k.push_back(techs.Records()[std::size_t(r)].key);
     return k;
   };
   // Equal values: the later record first, whichever way the list runs.

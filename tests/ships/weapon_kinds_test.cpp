@@ -42,7 +42,7 @@ int Selected(const TechList& list) { return list.selected < 0 ? -1 : list.record
 
 struct WeaponFixture : ::testing::Test {
   WeaponFixture() {
-    techs.records = {
+    techs.Records() = {
         Tech("WPLASER", "ShWepSys", {{"SystCost", 25, '+'}, {"InfoWeap", 1.9, '+'}}),  // truncates to 1
         Tech("MOUNT", "WpnMntOp", {{"NearDamg", 1.5, '*'}, {"SystCost", 2, '*'}, {"Whatever", 9, '*'}}),
         Tech("MODPLUS", "ShWepMod", {{"InfoWeap", 1, '+'}, {"NearDamg", 2, '+'}}),
@@ -145,7 +145,7 @@ TEST_F(WeaponFixture, MultiFireKeepsTheLowByteOfTheTruncatedProduct) {
     int expected;
   } cases[] = {{3, 1.5, 4}, {3, 0.3, 0}, {200, 2, 144}, {3, -1, 253}, {3, 1e300, 255}};
   for (const auto& k : cases) {
-    techs.records[4].attributes = {{"InfoWeap", 1, '+'}, {"multfire", k.factor, '?'}};  // the operator is not used
+    techs.Records()[4].attributes = {{"InfoWeap", 1, '+'}, {"multfire", k.factor, '?'}};  // the operator is not used
     rows[0].multiFire = k.row;
     WeaponComponent c;
     ASSERT_TRUE(ApplyWeapon(c, t.design, techs, rows, Choose(1, {4})));
@@ -156,9 +156,9 @@ TEST_F(WeaponFixture, MultiFireKeepsTheLowByteOfTheTruncatedProduct) {
 TEST_F(WeaponFixture, FormShowsTheModifiersOfTheSelectedWeapon) {
   // Nine modifiers of weapon 1 would need a ninth box: the eight boxes hold the first eight.
   for (int i = 0; i < 6; ++i)
-    techs.records.push_back(Tech("MODX" + std::to_string(i), "shwepmod", {{"infoweap", 1, '+'}}));
-  techs.records.push_back(Tech("MODOTHER", "ShWepMod", {{"InfoWeap", 9, '+'}}));
-  techs.records.push_back(Tech("MOUNT2", "WpnMntOp", {{"NearDamg", 1.5, '*'}}));  // ties with MOUNT
+    techs.Records().push_back(Tech("MODX" + std::to_string(i), "shwepmod", {{"infoweap", 1, '+'}}));
+  techs.Records().push_back(Tech("MODOTHER", "ShWepMod", {{"InfoWeap", 9, '+'}}));
+  techs.Records().push_back(Tech("MOUNT2", "WpnMntOp", {{"NearDamg", 1.5, '*'}}));  // ties with MOUNT
 
   WeaponComponent c;
   c.techKey = "wplaser";
@@ -241,7 +241,7 @@ TEST_F(WeaponFixture, SpecNamesSetTheDialogControls) {
 
 struct CarriedFixture : ::testing::Test {
   CarriedFixture() {
-    techs.records = {
+    techs.Records() = {
         Tech("FTRLASER", "FtrWeapn", {{"SystCost", 8, '+'}, {"InfoFWpn", 1, '+'}}, "Fighter Laser"),
         Tech("FTRCHAS", "FtrChass",
              {{"SystCost", 15, '+'}, {"UniSpace", 8, '+'}, {"NearDamg", 2, '+'}, {"FarDamag", 1.5, '+'}}),

@@ -41,7 +41,7 @@ SpinEdit* CountEdit(std::uint32_t value, const char* objectName, QWidget* parent
 void ShowBox(QCheckBox* box, const ModifierBox& m, const TechTable& techs) {
   const QSignalBlocker quiet(box);
   box->setVisible(m.record >= 0);
-  box->setText(m.record >= 0 ? Q(techs.records[std::size_t(m.record)].displayName) : QString());
+  box->setText(m.record >= 0 ? Q(techs.Records()[std::size_t(m.record)].displayName) : QString());
   box->setChecked(m.checked);
 }
 
