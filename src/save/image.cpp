@@ -153,6 +153,19 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Faults fresh memory in with one call instead of a trap per page, where the system offers
+// that; elsewhere the first write faults it in as usual.
+void Prefault(std::uint8_t* from, std::size_t n) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto begin = std::uintptr_t(from) / page * page;
+  madvise(reinterpret_cast<void*>(begin), std::uintptr_t(from) + n - begin, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)n;
+#endif
+}
+
 }  // namespace
 
 LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
@@ -226,6 +239,7 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     for (;;) {
       const std::size_t at = result.bytes.size();
       const std::size_t want = at < need ? std::min<std::size_t>(kStep, std::size_t(need) - at) : kBeyond;
+      if (at + want <= result.bytes.capacity()) Prefault(result.bytes.data() + at, want);
       result.bytes.resize(at + want);
       const std::size_t n = std::fread(result.bytes.data() + at, 1, want, f.get());
       result.bytes.resize(at + n);
