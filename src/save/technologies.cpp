@@ -157,10 +157,10 @@ void TechTable::DecodeLater(std::span<const std::uint8_t> bytes, std::size_t pos
 void TechTable::Decode() const {
   const Pending pending = std::move(*pending_);
   pending_.reset();
-  Cursor c(pending.bytes, pending.pos);
-  c.Skip(4);
   records_.reserve(count);
   try {
+    Cursor c(pending.bytes, pending.pos);
+    c.Skip(4);
     for (std::uint32_t i = 0; i < count; ++i) records_.push_back(ReadRecord(c, nullptr));
   } catch (const CorruptSave&) {
     // The list was measured whole before: only bytes changed since could bring us here. What
