@@ -8,10 +8,15 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+#include <thread>
 #endif
 #include "platform/native.h"
 
@@ -166,6 +171,53 @@ void Prefault(std::uint8_t* from, std::size_t n) {
 #endif
 }
 
+#ifdef __linux__
+// Faults the fresh pages of the image's room in a few steps ahead of the reads, on the other
+// processor: for a large savegame the kernel's clearing of fresh memory costs more than the
+// copy of the file into it. Close enough behind the reads that the cleared pages are still in
+// the cache when the reads reach them.
+class FaultAhead {
+ public:
+  static constexpr std::size_t kStep = std::size_t(2) << 20;
+  static constexpr std::size_t kAhead = std::size_t(8) << 20;
+
+  FaultAhead(std::uint8_t* room, std::size_t length) {
+    try {
+      thread_ = std::thread([this, room, length] { Run(room, length); });
+    } catch (const std::system_error&) {  // no thread: the reads fault their pages in themselves
+    }
+  }
+  ~FaultAhead() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (thread_.joinable()) thread_.join();
+  }
+  FaultAhead(const FaultAhead&) = delete;
+  FaultAhead& operator=(const FaultAhead&) = delete;
+
+  void ReadUpTo(std::size_t n) { read_.store(n, std::memory_order_relaxed); }
+
+ private:
+  void Run(std::uint8_t* room, std::size_t length) {
+    std::size_t at = 0;
+    while (!stop_.load(std::memory_order_relaxed)) {
+      const std::size_t read = read_.load(std::memory_order_relaxed);
+      at = std::max(at, read + kStep);
+      if (at >= length) return;
+      if (at >= read + kAhead) {
+        std::this_thread::yield();
+        continue;
+      }
+      Prefault(room + at, std::min(kStep, length - at));
+      at += kStep;
+    }
+  }
+
+  std::atomic<std::size_t> read_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+#endif
+
 }  // namespace
 
 LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
@@ -235,14 +287,27 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
   // that finds the end stays within the room already reserved.
   constexpr std::size_t kStep = std::size_t(2) << 20;
   constexpr std::size_t kBeyond = std::size_t(64) << 10;
+#ifdef __linux__
+  std::optional<FaultAhead> ahead;
+  if (need >= (std::uintmax_t(32) << 20)) ahead.emplace(result.bytes.data(), std::size_t(need));
+#endif
   try {
     for (;;) {
       const std::size_t at = result.bytes.size();
       const std::size_t want = at < need ? std::min<std::size_t>(kStep, std::size_t(need) - at) : kBeyond;
-      if (at + want <= result.bytes.capacity()) Prefault(result.bytes.data() + at, want);
+      if (at + want <= result.bytes.capacity()) {
+        Prefault(result.bytes.data() + at, want);
+      } else {
+#ifdef __linux__
+        ahead.reset();  // the image is about to move
+#endif
+      }
       result.bytes.resize(at + want);
       const std::size_t n = std::fread(result.bytes.data() + at, 1, want, f.get());
       result.bytes.resize(at + n);
+#ifdef __linux__
+      if (ahead) ahead->ReadUpTo(result.bytes.size());
+#endif
       if (n < want) break;
     }
   } catch (const std::bad_alloc&) {  // the file grew while we read it

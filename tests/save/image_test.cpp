@@ -171,11 +171,15 @@ TEST(Files, LoadReadsOnlyRegularFilesThatStartWithTheTag) {
   test::TempDir dir;
   const std::string tag = "VS3RDAEH";
   const auto good = dir.File("good.GAM");
-  Bytes bytes(tag.begin(), tag.end());
-  for (int i = 0; i < 300000; ++i) bytes.push_back(std::uint8_t(i * 7));
-  test::WriteFile(good, bytes);
-  EXPECT_EQ(LoadImage(good, tag).bytes, bytes);
-  EXPECT_EQ(LoadImage(good).bytes, bytes);
+  // Within one read step, just past a step, and large enough to be faulted in ahead of the reads.
+  for (const std::size_t size : {std::size_t(300000), (std::size_t(2) << 20) + 1, (std::size_t(40) << 20) + 5}) {
+    Bytes bytes(tag.begin(), tag.end());
+    bytes.reserve(size);
+    for (std::size_t i = bytes.size(); i < size; ++i) bytes.push_back(std::uint8_t(i * 7 + i / 4099));
+    test::WriteFile(good, bytes);
+    EXPECT_TRUE(LoadImage(good, tag).bytes == bytes) << size;
+    EXPECT_TRUE(LoadImage(good).bytes == bytes) << size;
+  }
 
   struct Case {
     std::string name;
