@@ -210,14 +210,17 @@ void ReadPlayerRecord(Cursor& c, PlayerSlot& slot, MessageSink& sink) {
     c.SkipText();
     c.Skip(27);
   });
-  // 19: the design list.
+  // 19: the design list. Gathered in a list kept warm from record to record, then copied
+  // once at its final size: a list grown in place faults in fresh pages at every doubling.
   c.Skip(16);
-  slot.designs.clear();
+  thread_local std::vector<DesignLocation> found;
+  found.clear();
   UntilNegative(c, [&] {
     const std::size_t at = c.Pos();
     SkipDesign(c);
-    slot.designs.push_back({std::uint32_t(at), std::uint32_t(c.Pos() - at)});
+    found.push_back({std::uint32_t(at), std::uint32_t(c.Pos() - at)});
   });
+  slot.designs.assign(found.begin(), found.end());
   // 20
   c.Skip(21);
   SkipSmallList(c, 2);
