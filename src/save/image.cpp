@@ -158,6 +158,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The image is read in steps of this size (see LoadImage).
+constexpr std::size_t kStep = std::size_t(2) << 20;
+
 // Faults fresh memory in with one call instead of a trap per page, where the system offers
 // that; elsewhere the first write faults it in as usual.
 void Prefault(std::uint8_t* from, std::size_t n) {
@@ -178,7 +181,6 @@ void Prefault(std::uint8_t* from, std::size_t n) {
 // the cache when the reads reach them.
 class FaultAhead {
  public:
-  static constexpr std::size_t kStep = std::size_t(2) << 20;
   static constexpr std::size_t kAhead = std::size_t(8) << 20;
 
   FaultAhead(std::uint8_t* room, std::size_t length) {
@@ -285,7 +287,6 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
   result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
   // Past the expected size (the file grew while we read it) in small steps, so the last read
   // that finds the end stays within the room already reserved.
-  constexpr std::size_t kStep = std::size_t(2) << 20;
   constexpr std::size_t kBeyond = std::size_t(64) << 10;
 #ifdef __linux__
   std::optional<FaultAhead> ahead;

@@ -136,6 +136,26 @@ void MeasureRecord(Cursor& c) {
   c.Skip(8);
 }
 
+// Walks the list at pos behind the progress window, a call of record per record; sets the
+// table's count and returns where the list ends.
+template <typename F>
+std::size_t WalkList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table, Progress& progress,
+                     F record) {
+  Cursor c(image, pos);
+  table.count = c.U32();
+  // A garbled count must not make us reserve gigabytes before the walk finds the end.
+  if (table.count > c.Remaining() / kMinTechRecord) throw CorruptSave();
+  progress.Show("Progress");
+  progress.SetRange(0, int(table.count));
+  progress.SetText(kReadingTechnologies);
+  for (std::uint32_t i = 0; i < table.count; ++i) {
+    record(c);
+    progress.StepIt();
+  }
+  progress.Hide();
+  return c.Pos();
+}
+
 }  // namespace
 
 const std::vector<TechRecord>& TechTable::Records() const {
@@ -200,22 +220,11 @@ double ApplyOperator(double base, double value, char op) {
 std::size_t ReadTechnologyList(std::span<const std::uint8_t> image, std::size_t pos, TechTable& table,
                                Progress& progress, KeptRanges* kept) {
   table = TechTable();
-  Cursor c(image, pos);
-  table.count = c.U32();
-  // A garbled count must not make us reserve gigabytes before the walk finds the end.
-  if (table.count > c.Remaining() / kMinTechRecord) throw CorruptSave();
-  progress.Show("Progress");
-  progress.SetRange(0, int(table.count));
-  progress.SetText(kReadingTechnologies);
   auto& records = table.Records();
-  records.clear();
-  records.reserve(table.count);
-  for (std::uint32_t i = 0; i < table.count; ++i) {
+  return WalkList(image, pos, table, progress, [&](Cursor& c) {
+    if (records.empty()) records.reserve(table.count);
     records.push_back(ReadRecord(c, kept));
-    progress.StepIt();
-  }
-  progress.Hide();
-  return c.Pos();
+  });
 }
 
 void AssignDisplayNames(TechTable& table, const StringTable& names) {
@@ -262,20 +271,9 @@ std::size_t ReadTechnologies(std::span<const std::uint8_t> image, std::size_t po
   auto names = std::make_shared<StringTable>();
   const bool haveNames = LoadStringTable(technologyArchive, std::string(kTechnologyMember), *names);
   if (!haveNames) sink.Report(std::string(kUnableToLoad) + technologyArchive + std::string(kCheckSettingsEnding));
-  Cursor c(image, pos);
-  const std::uint32_t count = c.U32();
-  if (count > c.Remaining() / kMinTechRecord) throw CorruptSave();
-  progress.Show("Progress");
-  progress.SetRange(0, int(count));
-  progress.SetText(kReadingTechnologies);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    MeasureRecord(c);
-    progress.StepIt();
-  }
-  progress.Hide();
-  table.count = count;
+  const std::size_t end = WalkList(image, pos, table, progress, MeasureRecord);
   table.DecodeLater(image, pos, haveNames ? std::move(names) : nullptr);
-  return c.Pos();
+  return end;
 }
 
 }  // namespace q3

@@ -13,33 +13,37 @@ double SortValue(const TechRecord& r) { return r.attributes.empty() ? 0.0 : r.at
 const TechRecord* TechList::Selected(const TechTable& techs) const {
   if (selected < 0 || std::size_t(selected) >= records.size()) return nullptr;
   const int index = records[std::size_t(selected)];
-  if (index < 0 || std::size_t(index) >= techs.Records().size()) return nullptr;
-  return &techs.Records()[std::size_t(index)];
+  const auto& all = techs.Records();
+  if (index < 0 || std::size_t(index) >= all.size()) return nullptr;
+  return &all[std::size_t(index)];
 }
 
 int TechList::Find(const TechTable& techs, std::string_view key) const {
+  const auto& all = techs.Records();
   for (std::size_t i = 0; i < records.size(); ++i)
-    if (EqualsIgnoringCase(techs.Records()[std::size_t(records[i])].key, key)) return int(i);
+    if (EqualsIgnoringCase(all[std::size_t(records[i])].key, key)) return int(i);
   return -1;
 }
 
 std::vector<std::string> TechList::Names(const TechTable& techs) const {
   std::vector<std::string> names;
   names.reserve(records.size());
-  for (int r : records) names.push_back(techs.Records()[std::size_t(r)].displayName);
+  const auto& all = techs.Records();
+  for (int r : records) names.push_back(all[std::size_t(r)].displayName);
   return names;
 }
 
 TechList FillTechList(const TechTable& techs, std::string_view category, TechOrder order) {
   TechList list;
   list.category = category;
-  for (std::size_t i = 0; i < techs.Records().size(); ++i) {
-    const TechRecord& r = techs.Records()[i];
+  const auto& all = techs.Records();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const TechRecord& r = all[i];
     if (!EqualsIgnoringCase(r.category, category)) continue;
     // Before the first entry that does not sort strictly ahead of the new one.
     auto before = list.records.begin();
     for (; before != list.records.end(); ++before) {
-      const TechRecord& other = techs.Records()[std::size_t(*before)];
+      const TechRecord& other = all[std::size_t(*before)];
       bool stop = false;
       switch (order) {
         case TechOrder::FirstAttributeAscending:

@@ -13,7 +13,8 @@ namespace q3 {
 namespace {
 
 const TechRecord* At(const TechTable& techs, int index) {
-  return index >= 0 && std::size_t(index) < techs.Records().size() ? &techs.Records()[std::size_t(index)] : nullptr;
+  const auto& all = techs.Records();
+  return index >= 0 && std::size_t(index) < all.size() ? &all[std::size_t(index)] : nullptr;
 }
 
 // The TechTable index of a list's selection; -1 without one.
@@ -48,8 +49,9 @@ std::vector<int> ModifiersOf(const TechTable& techs, const TechRecord& weapon, s
                              std::string_view info) {
   const long long wanted = Truncate(AttrOr(&weapon, info, 0));
   std::vector<int> found;
-  for (std::size_t i = 0; i < techs.Records().size(); ++i) {
-    const TechRecord& t = techs.Records()[i];
+  const auto& all = techs.Records();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const TechRecord& t = all[i];
     const TechAttribute* a = Same(t.category, category) ? FindAttribute(t, info, true) : nullptr;
     if (a && Truncate(a->value) == wanted) found.push_back(int(i));
   }
@@ -537,10 +539,11 @@ void CarriedForm::Init(const WeaponProfile& profile, std::string_view chassisKey
   // The first two options of the kind stand in boxes 2 and 3.
   ModifierBox* optionBoxes[] = {&armorOption, &shieldOption};
   std::size_t next = 0;
-  for (std::size_t i = 0; i < techs_.Records().size() && next < 2; ++i)
-    if (Same(techs_.Records()[i].category, kind.options)) optionBoxes[next++]->record = int(i);
+  const auto& all = techs_.Records();
+  for (std::size_t i = 0; i < all.size() && next < 2; ++i)
+    if (Same(all[i].category, kind.options)) optionBoxes[next++]->record = int(i);
   for (ModifierBox* box : optionBoxes)
-    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, techs_.Records()[std::size_t(box->record)].key);
+    if (box->record >= 0) box->checked = ListHolds(profile.modifiers2, all[std::size_t(box->record)].key);
 
   // Which armor and shield gave the stored values: entry value times the option's; the last
   // match counts. Compared as stored, since the values went through the fixed-point format.
