@@ -4,11 +4,7 @@
 #include <filesystem>
 
 #include "gamedata/string_table.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/native.h"
 
 namespace q3::cli {
 
@@ -111,11 +107,8 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target) {
 
 int WriteExport(Context& ctx, const std::string& output, std::string_view bytes) {
   if (output == "-") {
-#ifdef _WIN32
-    // The bytes as they are: a text-mode stream would add a CR before every LF.
     std::cout.flush();
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    UseBinaryStandardOutput();
     std::cout.write(bytes.data(), std::streamsize(bytes.size()));
     std::cout.flush();
     if (std::cout) return 0;

@@ -4,6 +4,7 @@
 // windows.h first: the other Windows headers build on it.
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 #else
@@ -21,6 +22,26 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
 std::string Utf8FromPath(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+void UseBinaryStandardOutput() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+void UseParentConsole() {
+#ifdef _WIN32
+  const auto unattached = [](DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+  };
+  const bool out = unattached(STD_OUTPUT_HANDLE), err = unattached(STD_ERROR_HANDLE);
+  if ((out || err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (out) std::freopen("CONOUT$", "w", stdout);
+    if (err) std::freopen("CONOUT$", "w", stderr);
+  }
+#endif
 }
 
 std::FILE* FOpen(const std::filesystem::path& path, const char* mode) {

@@ -24,6 +24,15 @@ bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem:
 // Flushes an open file's data to the disk. False when that fails.
 bool SyncFile(std::FILE* file);
 
+// Standard output takes the bytes as they are from here on: on Windows a text-mode stream would
+// add a CR before every LF. Flush what was written before.
+void UseBinaryStandardOutput();
+
+// A window program (the desktop editor on Windows) has no standard output of its own: its
+// --help then goes to the console it was started from, where there is one. Output that was
+// redirected stays where it goes. Does nothing elsewhere.
+void UseParentConsole();
+
 // The program's arguments as UTF-8 text. On Windows they are taken from the UTF-16 command
 // line (argv holds them in the ANSI code page); elsewhere argv is UTF-8 already.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,15 +10,10 @@
 #include <memory>
 #include <new>
 #include <optional>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <system_error>
 #include <thread>
-#endif
+
+#include "platform/memory.h"
 #include "platform/native.h"
 
 namespace q3 {
@@ -161,20 +157,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // The image is read in steps of this size (see LoadImage).
 constexpr std::size_t kStep = std::size_t(2) << 20;
 
-// Faults fresh memory in with one call instead of a trap per page, where the system offers
-// that; elsewhere the first write faults it in as usual.
-void Prefault(std::uint8_t* from, std::size_t n) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-  const auto begin = std::uintptr_t(from) / page * page;
-  madvise(reinterpret_cast<void*>(begin), std::uintptr_t(from) + n - begin, MADV_POPULATE_WRITE);
-#else
-  (void)from;
-  (void)n;
-#endif
-}
-
-#ifdef __linux__
 // Faults the fresh pages of the image's room in a few steps ahead of the reads, on the other
 // processor: for a large savegame the kernel's clearing of fresh memory costs more than the
 // copy of the file into it. Close enough behind the reads that the cleared pages are still in
@@ -209,7 +191,7 @@ class FaultAhead {
         std::this_thread::yield();
         continue;
       }
-      Prefault(room + at, std::min(kStep, length - at));
+      PrefaultForWrite(room + at, std::min(kStep, length - at));
       at += kStep;
     }
   }
@@ -218,7 +200,6 @@ class FaultAhead {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
-#endif
 
 }  // namespace
 
@@ -272,43 +253,30 @@ LoadResult LoadImage(const std::string& path, std::string_view leadingTag) {
     result.error = kUnableToAssignMemory;
     return result;
   }
-#ifdef __linux__
   // A large image is faulted in by the megabyte instead of by the page, where the system
   // lets a process ask for that: most of the cost of reading a large file into fresh memory.
-  if (result.bytes.capacity() >= (std::size_t(4) << 20)) {
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto begin = (std::uintptr_t(result.bytes.data()) + page - 1) / page * page;
-    const auto end = std::uintptr_t(result.bytes.data()) + result.bytes.capacity();
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-#endif
+  if (result.bytes.capacity() >= (std::size_t(4) << 20)) AdviseLargePages(result.bytes.data(), result.bytes.capacity());
   // Read straight into the image, a step at a time: each step's pages are faulted in and
   // cleared just before the read fills them, while they are still in the cache.
   result.bytes.insert(result.bytes.end(), lead.begin(), lead.begin() + std::ptrdiff_t(leadRead));
   // Past the expected size (the file grew while we read it) in small steps, so the last read
   // that finds the end stays within the room already reserved.
   constexpr std::size_t kBeyond = std::size_t(64) << 10;
-#ifdef __linux__
   std::optional<FaultAhead> ahead;
-  if (need >= (std::uintmax_t(32) << 20)) ahead.emplace(result.bytes.data(), std::size_t(need));
-#endif
+  if (kCanPrefault && need >= (std::uintmax_t(32) << 20)) ahead.emplace(result.bytes.data(), std::size_t(need));
   try {
     for (;;) {
       const std::size_t at = result.bytes.size();
       const std::size_t want = at < need ? std::min<std::size_t>(kStep, std::size_t(need) - at) : kBeyond;
       if (at + want <= result.bytes.capacity()) {
-        Prefault(result.bytes.data() + at, want);
+        PrefaultForWrite(result.bytes.data() + at, want);
       } else {
-#ifdef __linux__
         ahead.reset();  // the image is about to move
-#endif
       }
       result.bytes.resize(at + want);
       const std::size_t n = std::fread(result.bytes.data() + at, 1, want, f.get());
       result.bytes.resize(at + n);
-#ifdef __linux__
       if (ahead) ahead->ReadUpTo(result.bytes.size());
-#endif
       if (n < want) break;
     }
   } catch (const std::bad_alloc&) {  // the file grew while we read it

@@ -6,6 +6,7 @@
 
 #include "app/gui/editor_app.h"
 #include "app/main_commands.h"
+#include "platform/native.h"
 #include "platform/gui/editor_style.h"
 
 namespace {
@@ -39,6 +40,7 @@ bool AnswerInfoOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  q3::UseParentConsole();
   if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
   q3::UseEditorStyle();
