@@ -20,4 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# The desktop editor: Qt 6 cross-built for Windows by scripts/build-qt-windows, in a folder of its
+# own (Q3_QT_PREFIX). Its packages are searched there as in the sysroot; its host tools (moc, rcc,
+# uic) are the build machine's Qt 6 of the same version.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES Q3_QT_PREFIX)
+if(Q3_QT_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${Q3_QT_PREFIX}")
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -44,3 +44,23 @@ foreach(package CLI11 nlohmann_json GTest)
   file(WRITE "${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${lower}-config.cmake"
        "# Made by cmake/windows_deps.cmake: the targets already exist.\nset(${package}_FOUND TRUE)\n")
 endforeach()
+
+# Puts what a Qt program of this build loads at run time beside it, so it runs from the build
+# folder under Wine: Qt's DLLs, the mingw-w64 runtime they were linked against, and the given
+# plugins, each as PLUGIN_TARGET:SUBFOLDER. Runs before the build's test discovery runs it.
+function(q3_put_qt_beside target)
+  set(dir $<TARGET_FILE_DIR:${target}>)
+  set(runtime)
+  foreach(dll libstdc++-6 libgcc_s_seh-1 libwinpthread-1)
+    list(APPEND runtime ${Q3_QT_PREFIX}/bin/${dll}.dll)
+  endforeach()
+  set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${runtime} ${dir})
+  foreach(plugin IN LISTS ARGN)
+    string(REPLACE ":" ";" parts ${plugin})
+    list(GET parts 0 plugin_target)
+    list(GET parts 1 folder)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/${folder}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin_target}> ${dir}/${folder})
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD ${commands} VERBATIM)
+endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 
 #include "platform/gui/editor_style.h"
 
@@ -16,6 +17,13 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+  // Windows has no font folder for the offscreen platform: the build puts one beside the suite.
+  if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR") && argc > 0) {
+    const auto fonts = std::filesystem::absolute(argv[0]).parent_path() / "fonts";
+    qputenv("QT_QPA_FONTDIR", QString::fromStdWString(fonts.wstring()).toLocal8Bit());
+  }
+#endif
   qInstallMessageHandler(QuietOffscreenNotes);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
