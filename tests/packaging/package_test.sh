@@ -63,12 +63,20 @@ case $check in
       grep -qxF "$file" <<<"$listed" || { echo "missing from the package: $file" >&2; missing=1; }
     done
     [ $missing -eq 0 ] || fail "dpkg-deb -c lists no such file"
-    # The dependencies are the libraries the programs link, found by dpkg-shlibdeps.
+    # The dependencies name the package of every shared library the programs link (what
+    # dpkg-shlibdeps finds; zlib comes through minizip's package).
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for lib in libqt6widgets6 libqt6core6 libminizip1 zlib1g libc6; do
-      grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+    sonames=$(readelf -d "$root/usr/bin/q3save" "$root/usr/bin/q3edit" |
+      sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u)
+    for soname in $sonames; do
+      path=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64/ {print $NF; exit}')
+      owner=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")")
+      lib=${owner%%:*}
+      sed -e 's/ ([^)]*)//g' -e 's/, /\n/g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib (of $soname)"
     done
+    grep -q libqt6widgets6 <<<"$depends" && grep -q libminizip1 <<<"$depends" ||
+      fail "Depends lacks Qt 6 Widgets or minizip"
     [ "$(dpkg-deb -f "$deb" Version)" = "$Q3_VERSION" ] || fail "the package version is not $Q3_VERSION"
     ;;
 
@@ -92,10 +100,10 @@ case $check in
     rm -rf "$mime"
     mkdir -p "$mime/packages"
     cp "$share/mime/packages/$app.xml" "$mime/packages/"
-    messages=$(update-mime-database "$mime" 2>&1)
+    messages=$(XDG_DATA_DIRS=$work update-mime-database "$mime" 2>&1)
     [ -z "$messages" ] || fail "update-mime-database: $messages"
-    grep -q ':application/x-quorvane3-savegame:\*\.GAM' "$mime/globs2" || fail "no *.GAM glob"
-    grep -q ':application/x-quorvane3-savegame:\*\.gam' "$mime/globs2" || fail "no *.gam glob"
+    # Globs match in any letter case unless marked: *.GAM and *.gam are one entry.
+    grep -qx '[0-9]*:application/x-quorvane3-savegame:\*\.gam' "$mime/globs2" || fail "no *.GAM glob"
     grep -q ':application/x-quorvane3-ship-design:\*\.SHP:cs' "$mime/globs2" || fail "no case-sensitive *.SHP glob"
     grep -qa 'VS3RDAEH' "$mime/magic" || fail "no magic match on the savegame tag"
     for size in $Q3_ICON_SIZES; do
@@ -169,7 +177,7 @@ case $check in
   lintian)
     need lintian
     # Errors fail; warnings are shown.
-    lintian --fail-on error --no-tag-display-limit "$(package)"
+    lintian --fail-on error --tag-display-limit 0 "$(package)"
     ;;
 
   *)
