@@ -1,7 +1,7 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make package`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test bootstrap build build-asan build-fuzz windows test-windows clean
+.PHONY: run test package bootstrap build build-asan build-fuzz windows test-windows clean
 
 bootstrap:
 	scripts/bootstrap
@@ -21,6 +21,11 @@ configure-werror-%:
 run: bootstrap build/default/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS) --target runnable
 	scripts/run-demo
+
+# The Debian package of q3edit and q3save, in build/package (install it with apt install).
+package: bootstrap build/default/CMakeCache.txt
+	cmake --build --preset default -j $(JOBS) --target packaged
+	cpack --config build/default/CPackConfig.cmake -B build/package
 
 build: bootstrap configure-werror-default
 	cmake --build --preset default -j $(JOBS)

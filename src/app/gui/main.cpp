@@ -1,5 +1,7 @@
 // q3edit [FILE] [--dialog NAME]: the desktop editor, opening FILE when one is given.
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -49,6 +51,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("q3edit");
   QApplication::setApplicationName("q3edit");
+  // Every window shows the application icon; its sizes are built into the program.
+  QIcon icon;
+  for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList()) icon.addFile(png.filePath());
+  QApplication::setWindowIcon(icon);
   q3::StartOptions options;
   options.arguments = QApplication::arguments();
   options.arguments.removeFirst();

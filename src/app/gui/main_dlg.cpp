@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -35,29 +34,6 @@ namespace {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// A small planet with a ring; drawn here so the program needs no image files.
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 32, 48}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
-    QRadialGradient body(s * 0.4, s * 0.4, s * 0.45);
-    body.setColorAt(0, QColor(120, 170, 255));
-    body.setColorAt(1, QColor(20, 40, 110));
-    p.setPen(Qt::NoPen);
-    p.setBrush(body);
-    p.drawEllipse(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6));
-    p.setPen(QPen(QColor(230, 200, 120), std::max(1.0, s / 16)));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(s * 0.04, s * 0.38, s * 0.92, s * 0.24));
-    icon.addPixmap(pixmap);
-  }
-  return icon;
-}
-
 // A single local savegame among the dropped things, or empty.
 std::string DroppedSavegame(const QMimeData* data) {
   if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
@@ -71,7 +47,6 @@ std::string DroppedSavegame(const QMimeData* data) {
 
 CMainDlg::CMainDlg(MainServices services, QWidget* parent) : QDialog(parent), services_(services) {
   setWindowTitle(ToQString(kProgramTitle));
-  setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
   BuildMenu();
   BuildControls();
