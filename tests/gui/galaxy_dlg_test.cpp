@@ -168,6 +168,8 @@ TEST_F(GalaxyDlgTest, CoordinateBoxesTakeOnlyNumbers) {
   dlg->accept();
   EXPECT_NE(dlg->result(), QDialog::Accepted);
   EXPECT_EQ(image.Data(), before);
+  EXPECT_TRUE(x->hasSelectedText());  // the refused box is selected for typing over
+  x->end(false);
   QTest::keyClicks(x, "7.5x");
   EXPECT_EQ(x->text(), "-7.5");
   EXPECT_TRUE(x->styleSheet().isEmpty());

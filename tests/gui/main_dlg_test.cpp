@@ -113,7 +113,8 @@ TEST_F(MainDlgTest, OpeningTheDemoFillsTheSettings) {
   EXPECT_EQ(difficulty->currentText(), "Hard");
   EXPECT_TRUE(Check("senateVictory")->isChecked());
   EXPECT_FALSE(Check("antaranXVictory")->isChecked());
-  for (const char* name : {"turnLength", "combatLimit", "combatTimer"}) EXPECT_TRUE(Spin(name)->isEnabled());
+  for (const char* name : {"turnLength", "combatTimer"}) EXPECT_TRUE(Spin(name)->isEnabled());
+  EXPECT_FALSE(Spin("combatLimit")->isEnabled());  // its Unlimited is ticked
   EXPECT_EQ(Spin("turnLength")->Maximum(), 20);
   EXPECT_EQ(Spin("combatLimit")->Minimum(), 0);
   EXPECT_EQ(Spin("combatTimer")->Minimum(), 1);
@@ -418,6 +419,7 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"File:",
                                              "Open",
+                                             "Open Recent",
                                              "Save",
                                              "Save As",
                                              "-",
@@ -435,6 +437,7 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
                                              "-",
                                              "Settings",
                                              "Help:",
+                                             "User Guide",
                                              "About"}));
   auto shortcut = [&](const char* text) {
     for (QAction* a : dlg.findChildren<QAction*>())

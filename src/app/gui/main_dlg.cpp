@@ -252,8 +252,7 @@ bool CMainDlg::LoadFile(const std::string& path) {
   }
   if (!opened) return false;
   doc_ = std::move(opened);
-  RememberRecentFile(*services_.profile, AbsolutePath(doc_->path));
-  FillRecentMenu();
+  RememberRecent(doc_->path);
   history_.Clear();
   UpdateUndoActions();
   ClearControls(true);
@@ -290,16 +289,21 @@ bool CMainDlg::Save(const std::string& path) {
   history_.Rebase(before, *doc_);
   if (saved) {
     history_.MarkSaved();
-    RememberRecentFile(*services_.profile, AbsolutePath(doc_->path));
-    FillRecentMenu();
+    RememberRecent(doc_->path);
   }
   UpdateTitle();
   return saved;
 }
 
+void CMainDlg::RememberRecent(const std::string& path) {
+  if (!services_.profile) return;  // nowhere to keep the list
+  RememberRecentFile(*services_.profile, AbsolutePath(path));
+  FillRecentMenu();
+}
+
 void CMainDlg::FillRecentMenu() {
   recent_->clear();
-  const auto files = RecentFiles(*services_.profile);
+  const auto files = services_.profile ? RecentFiles(*services_.profile) : std::vector<std::string>{};
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string path = files[i];
     QAction* action = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));

@@ -81,6 +81,7 @@ class CMainDlg : public QDialog {
   void BuildControls();
   void EnableLimitBoxes();
   void FillRecentMenu();
+  void RememberRecent(const std::string& path);
   void MarkEdited();
   // A settings control changed: the settings are read into the document as one undo step.
   void OnSettingsEdited();
