@@ -1,7 +1,7 @@
 // The galaxy dialog on the largest galaxy (255 systems of 9 planets, 32 players), built
-// offscreen and not shown, beside the core operations it wraps. Printed as ratios at the end of
-// the one run:
-//   dialog open / ReadGalaxy      (goal: at most 2)
+// offscreen and not shown, beside the core operations it wraps. Printed at the end of the one
+// run:
+//   dialog open                   (goal: under one screen frame, 16 ms, as the user sees it)
 //   map drawing / dialog open     (goal: at most 2)
 //   Explore All from the menu / the core's ExploreAllSystems (goal: at most 2)
 #include <benchmark/benchmark.h>
@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
     std::printf("%-48s real %.2f  cpu %.2f\n", name, reporter.times[a] / reporter.times[b],
                 reporter.cpu[a] / reporter.cpu[b]);
   };
-  ratio("dialog open / ReadGalaxy (goal <= 2):", "OpenGalaxyDialog", "ReadGalaxy");
+  if (reporter.times.contains("OpenGalaxyDialog"))
+    std::printf("%-48s real %.2f ms  cpu %.2f ms\n", "dialog open (goal < 16 ms):", reporter.times["OpenGalaxyDialog"],
+                reporter.cpu["OpenGalaxyDialog"]);
   ratio("map drawing / dialog open (goal <= 2):", "DrawMap", "OpenGalaxyDialog");
   ratio("Explore All from the dialog / core (goal <= 2):", "ExploreAllFromDialog", "ExploreAllCore");
   benchmark::Shutdown();

@@ -133,13 +133,23 @@ bool SlotOpens(const std::string& path) {
 }
 
 std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink) {
+  // Without an installation the defaults are bare relative paths that say nothing to the user:
+  // the slots still at them are summed up as the missing installation.
+  Configuration defaults = config;
+  SetDefaultSlots(defaults);
+  bool noInstallation = false;
   std::vector<int> failed;
   std::vector<std::string> paths;
   for (int slot : kCheckOrder) {
     if (SlotOpens(config.Slot(slot))) continue;
     failed.push_back(slot);
+    if (config.installFolder.empty() && config.Slot(slot) == defaults.Slot(slot)) {
+      noInstallation = true;
+      continue;
+    }
     if (std::find(paths.begin(), paths.end(), config.Slot(slot)) == paths.end()) paths.push_back(config.Slot(slot));
   }
+  if (noInstallation) sink.Report(kNoInstallationFound);
   // One message box for all of them: a machine without the game misses all ten at once.
   if (!paths.empty()) {
     std::string text;

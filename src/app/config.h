@@ -16,6 +16,10 @@ namespace q3 {
 inline constexpr std::string_view kInstallationNotFound =
     "Quorvane 3 Installation not found - Some features will not work";
 inline constexpr std::string_view kNotFoundCheckSettings = " not found\n\nCheck Edit->Settings";
+// The start-up check's one message when no installation is known at all.
+inline constexpr std::string_view kNoInstallationFound =
+    "No Quorvane 3 installation was found, so the game's names and tables cannot be read.\n\n"
+    "Choose the game's folder in Edit->Settings->Game folder.";
 inline constexpr std::string_view kSettingsFileName = "Settings.ini";
 
 // The ten archive slots, in the order of the settings list and of Settings.ini.
@@ -75,7 +79,8 @@ Configuration LoadConfiguration(MessageSink& sink, const std::optional<std::stri
 bool SlotOpens(const std::string& path);
 // The start-up check: slots 6, 1, 2, 3, 4, 5, 7, 8, 9, 10 (counted from 1). The paths that do
 // not open are reported together in one message, each once, as path + " not found" lines
-// followed by "\n\nCheck Edit->Settings" (one path gives exactly the single-slot text).
+// followed by "\n\nCheck Edit->Settings" (one path gives exactly the single-slot text). Without
+// an install folder, the slots still at their defaults are reported as kNoInstallationFound.
 // Returns the slots that failed, in checking order.
 std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink);
 

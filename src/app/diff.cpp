@@ -669,6 +669,7 @@ class Differ {
 std::vector<Difference> DiffDocuments(Document& a, Document& b, MessageSink& sink) {
   // Both as Save writes them, so the markers every save sets do not count; then read again,
   // so every record's place and length are those of the bytes compared.
+  const Bytes rawA = a.image.Data(), rawB = b.image.Data();
   RewriteForSave(a);
   RewriteForSave(b);
   // Reading them again repeats what their first reading said: keep that quiet.
@@ -682,6 +683,29 @@ std::vector<Difference> DiffDocuments(Document& a, Document& b, MessageSink& sin
     return differences;
   }
   differences = Differ(*x.document, *y.document, sink).Run();
+  if (differences.empty() && rawA != rawB) {
+    // Equal as saved, yet not byte for byte: the bytes every save sets differ. Still say so,
+    // and where, so "no differences" is never said of files that differ.
+    std::string where;
+    if (rawA.size() == rawB.size()) {
+      int shown = 0;
+      for (std::size_t i = 0; i < rawA.size(); ++i) {
+        if (rawA[i] == rawB[i]) continue;
+        if (shown++ == 8) {
+          where += ", ...";
+          break;
+        }
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%s0x%zX", where.empty() ? "" : ", ", i);
+        where += buf;
+      }
+    }
+    const std::size_t n = BytesDiffering(rawA, rawB);
+    differences.push_back({"Undecoded", "",
+                           std::to_string(n) + (n == 1 ? " byte differs" : " bytes differ") + " that every save sets" +
+                               (where.empty() ? "" : " (at " + where + ")"),
+                           "", ""});
+  }
   std::stable_sort(differences.begin(), differences.end(), [](const Difference& p, const Difference& q) {
     auto rank = [](const std::string& area) {
       return std::find_if(std::begin(kDiffAreas), std::end(kDiffAreas), [&](const char* a) { return area == a; }) -

@@ -51,4 +51,51 @@ bool MayLeaveDocument(const Document* doc, const std::function<UnsavedChoice(con
   return false;
 }
 
+std::string UnknownStartOption(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (arg == "--") break;
+    if (arg == "--dialog") {
+      ++i;
+      continue;
+    }
+    if (arg.starts_with("--dialog=") || arg == "-" || !arg.starts_with("-")) continue;
+    return arg;
+  }
+  return {};
+}
+
+namespace {
+
+void WriteRecentFiles(Profile& profile, const std::vector<std::string>& files) {
+  for (int i = 0; i < kRecentFileCount; ++i)
+    profile.WriteString(kRecentSection, "File" + std::to_string(i + 1),
+                        std::size_t(i) < files.size() ? files[std::size_t(i)] : std::string());
+}
+
+}  // namespace
+
+std::vector<std::string> RecentFiles(const Profile& profile) {
+  std::vector<std::string> files;
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    const auto file = profile.ReadString(kRecentSection, "File" + std::to_string(i + 1));
+    if (file && !file->empty() && std::find(files.begin(), files.end(), *file) == files.end()) files.push_back(*file);
+  }
+  return files;
+}
+
+void RememberRecentFile(Profile& profile, const std::string& path) {
+  auto files = RecentFiles(profile);
+  std::erase(files, path);
+  files.insert(files.begin(), path);
+  if (files.size() > std::size_t(kRecentFileCount)) files.resize(std::size_t(kRecentFileCount));
+  WriteRecentFiles(profile, files);
+}
+
+void ForgetRecentFile(Profile& profile, const std::string& path) {
+  auto files = RecentFiles(profile);
+  std::erase(files, path);
+  WriteRecentFiles(profile, files);
+}
+
 }  // namespace q3

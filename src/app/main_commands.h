@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/document.h"
+#include "platform/profile.h"
 
 namespace q3 {
 
@@ -39,6 +41,20 @@ std::string SavegameFolder(const std::string& installFolder);
 
 // Whether a file name matches the dialogs' "*.GAM" filter; letter case does not matter.
 bool IsSavegameFileName(std::string_view path);
+
+// q3edit's own command line (after the GUI toolkit took its options): the first argument that
+// looks like an option but is none of q3edit's (--dialog NAME, --dialog=NAME), or empty. A
+// lone "-" and everything after "--" are file names.
+std::string UnknownStartOption(const std::vector<std::string>& arguments);
+
+// File -> Open Recent: the savegames last opened or saved, newest first, at most
+// kRecentFileCount, kept in the application profile (section kRecentSection, entries "File1"..).
+inline constexpr int kRecentFileCount = 8;
+inline constexpr char kRecentSection[] = "RecentFiles";
+std::vector<std::string> RecentFiles(const Profile& profile);
+// Puts path first (once), dropping what falls beyond the count.
+void RememberRecentFile(Profile& profile, const std::string& path);
+void ForgetRecentFile(Profile& profile, const std::string& path);
 
 enum class UnsavedChoice { Save, Discard, Cancel };
 // Before the document is closed or replaced: without edits nothing is asked; with edits the

@@ -79,7 +79,11 @@ std::optional<std::string> GameName(std::string_view utf8, std::size_t maxChars,
     std::cerr << "q3save " << command << ": " << option << ": " << converted.error << '\n';
     return std::nullopt;
   }
-  converted.text.resize(std::min(converted.text.size(), maxChars));
+  if (converted.text.size() > maxChars) {
+    std::cerr << "q3save " << command << ": " << option << ": longer than " << maxChars << " characters ("
+              << converted.text.size() << ")\n";
+    return std::nullopt;
+  }
   return std::move(converted.text);
 }
 
@@ -88,6 +92,9 @@ const Configuration& Config(Context& ctx) {
     std::optional<std::string> installFolder;
     if (!ctx.gameDir.empty()) installFolder = ctx.gameDir;
     ctx.config = LoadConfiguration(ctx.sink, installFolder);
+    // The folder named on the command line is what the user asked for; a Settings.ini left in
+    // the working folder must not send the reads elsewhere.
+    if (installFolder) SetDefaultSlots(*ctx.config);
   }
   return *ctx.config;
 }

@@ -49,8 +49,9 @@ struct Context {
   std::optional<Configuration> config;  // built on first use
 };
 
-// The configuration as the editor builds it at start-up: --game-dir (else the lookup of this
-// system) as the install folder, overridden by Settings.ini in the working folder.
+// The configuration as the editor builds it at start-up: the lookup of this system as the
+// install folder, overridden by Settings.ini in the working folder. An explicit --game-dir wins
+// over both: its archives are used and Settings.ini is not.
 const Configuration& Config(Context& ctx);
 
 // Where an editing command writes: a new file, or the savegame itself (keeping GAME.bak).

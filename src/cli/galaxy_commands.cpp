@@ -14,6 +14,7 @@
 #include "galaxy/galaxy_edit.h"
 #include "galaxy/habitability.h"
 #include "galaxy/planet_edit.h"
+#include "galaxy/planet_editor.h"
 #include "save/galaxy.h"
 
 namespace q3::cli {
@@ -378,16 +379,16 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     cmd->add_option("--minerals", o->minerals, "Mineral richness, the index into its list (0..255)")
         ->check(WholeNumber(0, 255))
         ->type_name("N");
-    // The editor's box takes any whole number and keeps its low byte (300 is stored as 44).
+    // The natural values are stored as bytes: a value outside 0..255 is refused, not wrapped.
     cmd->add_option("--temperature", o->temperature,
-                    "Natural temperature, a whole number as the planet editor shows it (kept as 0..255: 300 is "
-                    "stored as 44); also sets the terraformed one")
-        ->check(WholeNumber(INT_MIN, INT_MAX))
+                    "Natural temperature, a whole number as the planet editor shows it (0..255); also sets the "
+                    "terraformed one")
+        ->check(WholeNumber(0, 255))
         ->type_name("T");
     cmd->add_option("--atmosphere", o->atmosphere,
-                    "Natural atmosphere, a whole number as the planet editor shows it (kept as 0..255); also sets "
-                    "the terraformed one")
-        ->check(WholeNumber(INT_MIN, INT_MAX))
+                    "Natural atmosphere, a whole number as the planet editor shows it (0..255); also sets the "
+                    "terraformed one")
+        ->check(WholeNumber(0, 255))
         ->type_name("A");
     cmd->add_option("--terraformed-temperature", o->terraformedTemperature,
                     "Current temperature in the same units, a decimal number")
@@ -531,7 +532,10 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     });
   }
   {
-    auto* cmd = app.add_subcommand("habitability", "Rate a climate for a species from the habitability table");
+    auto* cmd = app.add_subcommand(
+        "habitability",
+        "Rate a climate for a species from the habitability table: 0 (the best) to 7, as target-climate's --rating "
+        "counts, followed by the rating's name");
     struct Options {
       std::string game;
       std::string archive;
@@ -561,7 +565,10 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (!o->archive.empty()) table.SetArchivePath(o->archive);
       const auto rating = table.Rate(std::uint8_t(o->species), o->temperature, o->atmosphere, ctx.sink);
       if (rating == kNoRating) return kExitFailure;
-      std::cout << int(rating) << '\n';
+      // In the dialog's order, as target-climate takes it, with the game's name for it.
+      const auto names = LoadHabitabilityNames(Config(ctx).Slot(kEnumsPlanetarySlot));
+      const std::string name = NameAt(names, RatingNameIndex(rating));
+      std::cout << RatingChoiceOf(rating) << (name.empty() ? "" : " " + Printable(name)) << '\n';
       return 0;
     });
   }
@@ -617,7 +624,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         std::cerr << "q3save edit-lane: no lane between " << o->a << " and " << o->oldB << '\n';
         return kExitFailure;
       }
-      if (EditStarlane(*g->galaxy, o->a, o->oldB, o->newB, ctx.sink) != LaneEditResult::Ok) return kExitFailure;
+      const auto result = EditStarlane(*g->galaxy, o->a, o->oldB, o->newB, ctx.sink);
+      if (result != LaneEditResult::Ok && result != LaneEditResult::Unchanged) return kExitFailure;
       return Finish(ctx, *g, o->target);
     });
   }

@@ -60,7 +60,8 @@ int RunConfig(Context& ctx, bool json) {
     j["install_folder"] = c.installFolder;
     j["source"] = std::string(InstallSourceName(c.source));
     j["working_folder"] = c.workingFolder;
-    j["settings_file"] = {{"path", c.SettingsPath()}, {"lines_read", c.settingsLinesRead}};
+    j["settings_file"] = {
+        {"path", c.SettingsPath()}, {"lines_read", c.settingsLinesRead}, {"used", ctx.gameDir.empty()}};
     j["slots"] = nlohmann::json::array();
     for (int i = 0; i < kSlotCount; ++i) {
       const SlotInfo& info = SlotInfoOf(i);
@@ -79,6 +80,7 @@ int RunConfig(Context& ctx, bool json) {
   std::cout << "Settings file: " << c.SettingsPath() << ' '
             << (c.settingsLinesRead < 0 ? std::string("(none)")
                                         : "(" + std::to_string(c.settingsLinesRead) + " lines read)")
+            << (c.settingsLinesRead >= 0 && !ctx.gameDir.empty() ? " not used: --game-dir names the game" : "")
             << "\n\n";
   TextTable table({"SLOT", "DATA FILE", "STATE", "PATH"});
   bool missing = false;

@@ -25,6 +25,20 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = q3::CommandLineArguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());
   std::reverse(args.begin(), args.end());
+  // CLI11 would take an unknown command for a stray argument ("A subcommand is required").
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (*it == "--game-dir") {
+      if (++it == args.rend()) break;
+      continue;
+    }
+    if (it->starts_with("-")) continue;
+    const std::string& word = *it;
+    if (app.get_subcommands([&word](CLI::App* command) { return command->check_name(word); }).empty()) {
+      std::cerr << "q3save: unknown command '" << word << "'; q3save --help lists the commands\n";
+      return q3::cli::kExitUsage;
+    }
+    break;
+  }
   try {
     app.parse(args);
   } catch (const CLI::ParseError& e) {

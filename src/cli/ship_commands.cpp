@@ -1,6 +1,7 @@
 // design, edit-design, import-design: one ship design in full, the Ship Editor's edits on it,
 // and a ship design file put in its place.
 #include <optional>
+#include <utility>
 
 #include "cli/cli.h"
 #include "save/ship_design.h"
@@ -359,7 +360,10 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
         return kExitFailure;
       }
       auto& location = doc->players.slots[std::size_t(o->player)].designs[std::size_t(o->design)];
+      // What goes wrong while the design file is read is about that file, not the savegame.
+      const std::string game = std::exchange(ctx.sink.subject, o->file);
       if (!ImportDesignFile(doc->image, *doc->players.sectionOffset, location, o->file, ctx.sink)) return kExitFailure;
+      ctx.sink.subject = game;
       doc->edited = true;
       return Save(ctx, *doc, o->target);
     });

@@ -248,12 +248,17 @@ std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, std::st
   const auto& s = galaxy.systems[std::size_t(system)];
   for (std::size_t j = 0; j < s.planets.size(); ++j) {
     PlanetRow row;
+    // The display name is the planet's own, as the planet editor shows and writes it; a planet
+    // the game left unnamed shows the system's name and its numeral.
+    const auto planet = galaxy.ReadPlanet(s.planets[j].offset, sink);
     if (!s.planets[j].displayName.empty()) {
       row.planet = s.planets[j].displayName;
+    } else if (planet && !planet->name.empty()) {
+      row.planet = planet->name;
     } else {
       row.planet = std::string(name) + " " + RomanNumeral(int(j) + 1);
     }
-    if (auto planet = galaxy.ReadPlanet(s.planets[j].offset, sink)) row.owner = OwnerText(*planet, slots);
+    if (planet) row.owner = OwnerText(*planet, slots);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -312,6 +317,7 @@ StarlaneRecord NewStarlane(const GalaxyState& galaxy, int from, int to) {
 LaneEditResult EditStarlane(GalaxyState& galaxy, int origin, int oldEnd, int target, MessageSink& sink) {
   if (!ValidSystem(galaxy, origin) || !ValidSystem(galaxy, target) || target == origin) return LaneEditResult::Invalid;
   if (oldEnd >= 0 && !ValidSystem(galaxy, oldEnd)) return LaneEditResult::Invalid;
+  if (oldEnd == target) return LaneEditResult::Unchanged;
   for (const auto& s : galaxy.systems) {
     for (const auto& l : s.lanes) {
       if (l.type != 'O' && Joins(l, origin, target)) {

@@ -115,10 +115,11 @@ std::vector<StarlaneTarget> StarlaneTargets(const GalaxyState& galaxy, int origi
 // A new lane from one system to another: masks and length as the dialog computes them.
 StarlaneRecord NewStarlane(const GalaxyState& galaxy, int from, int to);
 
-enum class LaneEditResult { Ok, Duplicate, ListFull, Invalid };
+enum class LaneEditResult { Ok, Unchanged, Duplicate, ListFull, Invalid };
 // The starlane dialog's OK: adds a lane from the origin to target (oldEnd < 0) or moves the
 // far end of the lanes between origin and oldEnd to target. Reports the duplicate message and
-// the full-list refusal; nothing changes then.
+// the full-list refusal; nothing changes then. A lane left at its old end is Unchanged, not a
+// duplicate of itself: nothing changes and nothing is said.
 LaneEditResult EditStarlane(GalaxyState& galaxy, int origin, int oldEnd, int target, MessageSink& sink);
 
 }  // namespace q3

@@ -95,7 +95,9 @@ std::optional<SystemBoxes> GalaxyEditor::SelectSystem(int system, const SystemBo
 bool GalaxyEditor::ToggleExplored(int system, const SystemBoxes& typed) {
   if (!SelectSystem(system, typed)) return false;
   Did("Toggle Explored");
-  return q3::ToggleExplored(galaxy_, current_, PlayerNumber(), sink_);
+  const bool flipped = q3::ToggleExplored(galaxy_, current_, PlayerNumber(), sink_);
+  if (flipped && !System(current_).planets.empty()) Keep("Toggle Explored");
+  return flipped;
 }
 
 std::vector<LaneRow> GalaxyEditor::Lanes() const {
@@ -136,7 +138,11 @@ void GalaxyEditor::ExploreAllStarlanes() {
 
 ExploreAllResult GalaxyEditor::ExploreAllSystems(Progress& progress) {
   Did("Explore All Systems");
-  return q3::ExploreAllSystems(galaxy_, PlayerNumber(), sink_, progress);
+  const auto result = q3::ExploreAllSystems(galaxy_, PlayerNumber(), sink_, progress);
+  if (std::any_of(galaxy_.systems.begin(), galaxy_.systems.end(),
+                  [](const SystemRecord& s) { return s.kind == 'S' && !s.planets.empty(); }))
+    Keep("Explore All Systems");
+  return result;
 }
 
 std::optional<SystemBoxes> GalaxyEditor::FlattenGalaxy() {
@@ -171,6 +177,21 @@ void GalaxyEditor::PlanetEdited(int planet, const std::string& name) {
   if (planet < 0 || std::size_t(planet) >= planets.size()) return;
   planets[std::size_t(planet)].displayName = name;
   Did("Edit Planet");
+  Keep("Edit Planet");
+}
+
+void GalaxyEditor::Keep(std::string_view operation) {
+  if (std::find(kept_.begin(), kept_.end(), operation) == kept_.end()) kept_.emplace_back(operation);
+}
+
+std::string GalaxyEditor::KeptName() const {
+  std::string name;
+  for (const auto& k : kept_) name += (name.empty() ? "" : ", ") + k;
+  return name;
+}
+
+std::string GalaxyEditor::KeptNote() const {
+  return kept_.empty() ? std::string() : "Planet changes already written, kept even after Cancel: " + KeptName();
 }
 
 const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {

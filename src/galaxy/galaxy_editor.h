@@ -123,6 +123,15 @@ class GalaxyEditor {
   // The Undo menu's words for what the dialog did: the one kind of operation it ran ("Explore
   // All Systems"), "Galaxy Edit" for a mix, empty for none of the named ones.
   const std::string& EditName() const { return editName_; }
+  // Planet edits reach the image at once and stay when the dialog ends with Cancel (the system
+  // edits do not): the operations that made them, in the order first made ("Toggle Explored",
+  // "Explore All Systems", "Edit Planet", "Edit Region"). KeptNote is the dialog's line about
+  // them (empty: none), KeptName the Undo step's name after Cancel.
+  const std::vector<std::string>& Kept() const { return kept_; }
+  std::string KeptNote() const;
+  std::string KeptName() const;
+  // The planet editor wrote regions and then ended with Cancel: they stay all the same.
+  void RegionsKept() { Keep("Edit Region"); }
 
   GalaxyState& Galaxy() { return galaxy_; }
   const GalaxyState& Galaxy() const { return galaxy_; }
@@ -132,6 +141,7 @@ class GalaxyEditor {
  private:
   void CommitBoxes(const SystemBoxes& typed);
   void Did(std::string_view operation);
+  void Keep(std::string_view operation);
 
   SaveImage& image_;
   const Bytes* opened_ = nullptr;
@@ -144,6 +154,7 @@ class GalaxyEditor {
   mutable std::vector<std::optional<std::vector<std::uint8_t>>> owners_;
   mutable std::uint64_t ownersAt_ = 0;  // the galaxy's PlanetWrites when owners_ was started
   std::string editName_;
+  std::vector<std::string> kept_;
 };
 
 }  // namespace q3

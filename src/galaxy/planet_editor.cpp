@@ -36,6 +36,13 @@ std::string NameAt(const std::vector<std::string>& list, int index) {
   return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : std::string();
 }
 
+std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive) {
+  StringTable enums;
+  if (!LoadStringTable(enumsArchive, std::string(kEnumsPlanetaryMember), enums)) return {};
+  const StringList* l = enums.List("PLHAB");
+  return l ? l->items : std::vector<std::string>{};
+}
+
 PlanetEditor::PlanetEditor(GalaxyState& galaxy, PlanetRecord planet, HabitabilityTable& table,
                            std::uint8_t playerSpecies, PlanetNameLists lists, MessageSink& sink)
     : galaxy_(galaxy),
@@ -69,7 +76,7 @@ std::vector<RegionRow> PlanetEditor::RegionRows(std::string_view temperature, st
 
 std::string PlanetEditor::RatingText(std::string_view temperature, std::string_view atmosphere) const {
   const auto h = table_.Rate(playerSpecies_, Temperature(temperature), Atmosphere(atmosphere), sink_);
-  return h == kNoRating ? std::string() : NameAt(lists_.habitability, 8 - h);
+  return h == kNoRating ? std::string() : NameAt(lists_.habitability, RatingNameIndex(h));
 }
 
 std::optional<Climate> PlanetEditor::Target(const RatingChoice& choice) const {

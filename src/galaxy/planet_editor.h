@@ -32,6 +32,14 @@ std::optional<PlanetNameLists> LoadPlanetNameLists(const std::string& enumsArchi
 // An entry of a name list; an index the list does not reach shows as empty text.
 std::string NameAt(const std::vector<std::string>& list, int index);
 
+// Ratings everywhere the user meets them (the habitability dialog, q3save habitability and
+// target-climate) count as the dialog lists them: 0 the best (the table's rating 7, "Ideal" in
+// the game's names) to 7 the worst. The rating's name is habitability names[1 + choice].
+inline int RatingChoiceOf(std::uint8_t rating) { return 7 - int(rating); }
+inline int RatingNameIndex(std::uint8_t rating) { return 8 - int(rating); }
+// The habitability names alone (list "PLHAB" of the enums archive); empty when unreadable.
+std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive);
+
 struct RegionRow {
   std::string number, terrain, ecosystem, fertility;
 };
@@ -49,6 +57,8 @@ class PlanetEditor {
 
   const PlanetRecord& Planet() const { return planet_; }
   const PlanetNameLists& Lists() const { return lists_; }
+  // The species the Habitability Rating box rates for (the galaxy dialog's player's).
+  std::uint8_t PlayerSpecies() const { return playerSpecies_; }
   PlanetBoxes Boxes() const { return FillPlanetBoxes(planet_); }
 
   // The Regions list and the Habitability Rating box for the two Terraformed boxes' text.

@@ -266,6 +266,23 @@ std::vector<RaceModifier> RaceEditor::PreviewModifiers(const RaceRecord& record)
   return Rewritten(record).modifiers;
 }
 
+std::string RaceEditor::OkWritesText(const RaceRecord& record) const {
+  const RaceRecord r = Rewritten(record);
+  auto field = [](const std::string& name, const std::string& was, const std::string& now) {
+    return name + " " + (was == now ? now : (was.empty() ? "(none)" : was) + " -> " + now);
+  };
+  std::string text = "OK writes: " + field("key name", record.keyName, r.keyName);
+  const std::pair<const char*, std::pair<double, double>> values[] = {{"food value", {record.value1, r.value1}},
+                                                                      {"bio food", {record.value2, r.value2}},
+                                                                      {"min food", {record.value3, r.value3}},
+                                                                      {"environment", {record.value4, r.value4}},
+                                                                      {"techs", {record.value5, r.value5}}};
+  for (const auto& [name, v] : values) text += ", " + field(name, Number(v.first), Number(v.second));
+  std::string modifiers;
+  for (const auto& m : r.modifiers) modifiers += (modifiers.empty() ? "" : ", ") + ModifierText(m);
+  return text + "; modifiers: " + (modifiers.empty() ? std::string("none") : modifiers);
+}
+
 bool RaceEditor::ApplyRace(RaceRecord& record, PlayerSlot& slot, const SpeciesTable& species, SaveImage& image,
                            MessageSink& sink, Progress& progress) const {
   const std::uint8_t oldSpecies = record.SpeciesIndex();

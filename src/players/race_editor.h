@@ -94,6 +94,9 @@ class RaceEditor {
   GroupView View() const;
   // The modifier list OK will write.
   std::vector<RaceModifier> PreviewModifiers(const RaceRecord& record) const;
+  // The line under the groups: everything OK writes into the record, the key name, the five
+  // values and the modifiers, each field OK changes shown as "old -> new".
+  std::string OkWritesText(const RaceRecord& record) const;
   // OK: rewrites the record and the slot, and the galaxy's populations when the species
   // changes. False when the galaxy could not be walked ("Corrupt save file"; the record and
   // slot are rewritten all the same).

@@ -74,8 +74,21 @@ TEST(Configuration, StartUpCheckReportsTheUnopenableSlotsInOneMessage) {
   EXPECT_EQ(c.Slot(0), kSpreadsheets);  // the bare default path
   const auto failed = CheckSlots(c, sink);
   EXPECT_EQ(failed, (std::vector<int>{5, 0, 1, 2, 3, 4, 6, 7, 8, 9}));
-  // Each path once, in checking order.
-  EXPECT_EQ(sink.messages, Strings{kWStrings + " not found\n" + kSpreadsheets + " not found\n\nCheck Edit->Settings"});
+  // Without an installation, one message says so and where to choose it, instead of the bare
+  // default paths; a slot that Settings.ini points elsewhere is still named.
+  EXPECT_EQ(sink.messages, Strings{std::string(kNoInstallationFound)});
+  sink.messages.clear();
+  c.slots[kTechnologySlot] = "/no/tech.qvd";
+  EXPECT_EQ(CheckSlots(c, sink).size(), 10u);
+  EXPECT_EQ(sink.messages,
+            (Strings{std::string(kNoInstallationFound), "/no/tech.qvd not found\n\nCheck Edit->Settings"}));
+
+  // With an installation that lacks archives: each path once, in checking order.
+  sink.messages.clear();
+  c = LoadConfiguration(sink, work.File("NoGame"), work.Path().string());
+  CheckSlots(c, sink);
+  EXPECT_EQ(sink.messages, Strings{work.File("NoGame") + kWStrings + " not found\n" + work.File("NoGame") +
+                                   kSpreadsheets + " not found\n\nCheck Edit->Settings"});
 
   // One missing path gives the single-slot text; what opens for reading counts as there, even
   // when it is no archive at all (its reader reports that when it runs); a folder does not.

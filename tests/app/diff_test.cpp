@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "app/history.h"
@@ -11,9 +12,16 @@
 #include "save/galaxy.h"
 #include "save/technologies.h"
 #include "support/demo.h"
+#include "support/galaxy_builder.h"
 
 namespace q3 {
 namespace {
+
+std::string Hex(std::size_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%zX", v);
+  return buf;
+}
 
 std::unique_ptr<Document> Demo() {
   RecordingSink sink;
@@ -51,7 +59,15 @@ TEST(Diff, SavegameAgainstItselfAndItsNoEditSaveIsEmpty) {
   auto saved = CloneDocument(*doc);
   ASSERT_TRUE(RewriteForSave(*saved));
   ASSERT_NE(saved->image.Data(), doc->image.Data());  // the markers moved
-  EXPECT_EQ(Lines(Diff(*doc, *saved)), "");
+  // Equal as saved, yet the files differ: how many bytes and where, never "no differences".
+  std::string where;
+  int n = 0;
+  for (std::size_t i = 0; i < doc->image.Data().size(); ++i)
+    if (doc->image.Data()[i] != saved->image.Data()[i]) where += (n++ ? ", 0x" : "0x") + Hex(i);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(Lines(Diff(*doc, *saved)), "Undecoded: " + std::to_string(n) +
+                                           (n == 1 ? " byte differs" : " bytes differ") + " that every save sets (at " +
+                                           where + ")\n");
 }
 
 struct EditCase {
@@ -117,6 +133,59 @@ TEST(Diff, ExploreShowsOnlyWhatThePlayerNowKnows) {
     EXPECT_TRUE(what == "Systems explored by" || what == "Lanes known by" || what == "Lanes travelled by") << d.Text();
     EXPECT_NE(d.after.find('1'), std::string::npos) << d.Text();
   }
+}
+
+// Every field of a lane is compared as itself: a change of one field shows that field alone,
+// with both values.
+TEST(Diff, EachLaneFieldIsComparedOnItsOwn) {
+  const struct {
+    const char* field;
+    std::function<void(StarlaneRecord&)> edit;
+  } cases[] = {
+      {"type", [](StarlaneRecord& l) { l.type = l.type == 'L' ? 'H' : 'L'; }},
+      {"known by", [](StarlaneRecord& l) { l.knownMask ^= 1u << 7; }},
+      {"travelled by", [](StarlaneRecord& l) { l.travelledMask ^= 1u << 9; }},
+      {"length", [](StarlaneRecord& l) { l.length += 2.5; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto before = Demo();
+    auto after = Demo();
+    StarlaneRecord original;
+    EditGalaxy(*after, [&](GalaxyState& g) {
+      for (auto& s : g.systems)
+        for (auto& lane : s.lanes)
+          if (original.from < 0 && lane.type == 'L') {
+            original = lane;
+            c.edit(lane);
+          }
+      ASSERT_GE(original.from, 0);
+    });
+    const auto differences = Diff(*before, *after);
+    ASSERT_EQ(differences.size(), 1u) << Lines(differences);
+    EXPECT_EQ(differences[0].area, "Lanes");
+    EXPECT_EQ(differences[0].field, c.field);
+    EXPECT_NE(differences[0].before, differences[0].after);
+  }
+}
+
+// A galaxy whose section grows (every planet learns of a player) is still compared field by
+// field: systems and lanes, never as bytes of the galaxy section.
+TEST(Diff, ExploringAGeneratedGalaxyIsDecoded) {
+  RecordingSink sink;
+  NullProgress progress;
+  auto before = ParseDocument(test::SaveWithGalaxy(test::GeneratedGalaxy(40, 4, 2)), sink, progress).document;
+  ASSERT_TRUE(before);
+  auto after = CloneDocument(*before);
+  EditGalaxy(*after, [](GalaxyState& g) {
+    RecordingSink quiet;
+    NullProgress none;
+    ASSERT_TRUE(ExploreAllSystems(g, 1, quiet, none).ok);
+  });
+  ASSERT_GT(after->image.Data().size(), before->image.Data().size());
+  const auto differences = Diff(*before, *after);
+  ASSERT_FALSE(differences.empty());
+  for (const auto& d : differences) EXPECT_NE(d.area, "Undecoded") << d.Text();
 }
 
 TEST(Diff, ChangeInAnUndecodedStretchIsReportedAsBytes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/native.h"
 #include "support/save_builder.h"
 
@@ -52,6 +54,44 @@ TEST(MainCommands, SavegameNamesAndFolder) {
   EXPECT_FALSE(IsSavegameFileName("notes.txt"));
   EXPECT_EQ(SavegameFolder(""), "");
   EXPECT_EQ(SavegameFolder("/opt/q3"), "/opt/q3" + test::Native("/SaveGameFiles"));
+}
+
+TEST(MainCommands, UnknownStartOptionIsNamed) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args arguments;
+    std::string unknown;
+  } cases[] = {
+      {{}, ""},
+      {{"Demo.GAM", "--dialog", "galaxy"}, ""},
+      {{"--dialog=players", "Demo.GAM"}, ""},
+      {{"--dialog", "--bogus"}, ""},  // the dialog's name, however odd
+      {{"--bogus"}, "--bogus"},
+      {{"Demo.GAM", "-x"}, "-x"},
+      {{"-"}, ""},
+      {{"--", "--bogus.GAM"}, ""},  // a file name after "--"
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UnknownStartOption(c.arguments), c.unknown) << ::testing::PrintToString(c.arguments);
+}
+
+TEST(MainCommands, RecentFilesKeepTheLastEightNewestFirst) {
+  MemoryProfile profile;
+  EXPECT_TRUE(RecentFiles(profile).empty());
+  for (int i = 1; i <= 10; ++i) RememberRecentFile(profile, "/g/" + std::to_string(i) + ".GAM");
+  auto files = RecentFiles(profile);
+  ASSERT_EQ(files.size(), 8u);
+  EXPECT_EQ(files.front(), "/g/10.GAM");
+  EXPECT_EQ(files.back(), "/g/3.GAM");
+  RememberRecentFile(profile, "/g/5.GAM");  // opened again: first, and only once
+  files = RecentFiles(profile);
+  EXPECT_EQ(files.size(), 8u);
+  EXPECT_EQ(files[0], "/g/5.GAM");
+  EXPECT_EQ(std::count(files.begin(), files.end(), "/g/5.GAM"), 1);
+  ForgetRecentFile(profile, "/g/10.GAM");
+  files = RecentFiles(profile);
+  EXPECT_EQ(files.size(), 7u);
+  EXPECT_EQ(std::find(files.begin(), files.end(), "/g/10.GAM"), files.end());
 }
 
 TEST(MainCommands, LeavingAsksOnlyAfterAnEdit) {

@@ -106,6 +106,13 @@ TEST_F(CommandLine, VersionAndEveryCommandsHelp) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "q3save 0.51\n");
 
+  // An unknown command is named as one, wherever --game-dir stands.
+  for (const std::string args : {"explroe x.GAM", "--game-dir game explroe x.GAM", "--game-dir=game explroe"}) {
+    r = Q3Save(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_EQ(r.err, "q3save: unknown command 'explroe'; q3save --help lists the commands\n") << args;
+  }
+
   // Every command listed in the main help mentions --game-dir in its own.
   r = Q3Save("--help");
   ASSERT_EQ(r.code, 0);

@@ -17,9 +17,13 @@ TEST(DiffCli, ExitCodeSaysEqualDifferentOrTrouble) {
   ASSERT_EQ(test::RunQ3Save(dir, "save " + game + " -o " + saved).code, 0);
   ASSERT_EQ(test::RunQ3Save(dir, "explore " + game + " --player 1 -o " + explored).code, 0);
 
-  auto r = test::RunQ3Save(dir, "diff " + game + " " + saved);
+  auto r = test::RunQ3Save(dir, "diff " + game + " " + game);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
+  // A no-edit save differs only in the bytes every save sets: said, with where they are.
+  r = test::RunQ3Save(dir, "diff " + game + " " + saved);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.out.find("bytes differ that every save sets (at 0x"), std::string::npos) << r.out;
 
   r = test::RunQ3Save(dir, "diff " + game + " " + explored);
   EXPECT_EQ(r.code, 1) << r.err;

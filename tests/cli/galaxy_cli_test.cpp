@@ -125,7 +125,7 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
   const auto game = dir.File("demo.GAM");
   test::WriteFile(game, test::DemoSave());
   auto r = Q3Save(dir, "edit-planet " + game +
-                           " --system 3 --planet 0 --name Orun-Alpha --gravity 2 --temperature 300 --atmosphere 55 "
+                           " --system 3 --planet 0 --name Orun-Alpha --gravity 2 --temperature 255 --atmosphere 55 "
                            "--terraformed-atmosphere 50.5 --in-place");
   ASSERT_EQ(r.code, 0) << r.err;
   r = Q3Save(dir, "edit-region " + game +
@@ -135,8 +135,8 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
   auto p = nlohmann::json::parse(Q3Save(dir, "planets " + game + " --system 3 --json").out)[0];
   EXPECT_EQ(p["name"], "Orun-Alpha");
   EXPECT_EQ(p["gravity"], 2);
-  EXPECT_EQ(p["natural_temperature"], 44);
-  EXPECT_EQ(p["temperature"], 300.0);
+  EXPECT_EQ(p["natural_temperature"], 255);
+  EXPECT_EQ(p["temperature"], 255.0);
   EXPECT_EQ(p["atmosphere"], 50.5);
   const auto region = p["regions"][1];
   EXPECT_EQ(region["owner"], 2);  // slot 2, whose player number it stores
@@ -159,10 +159,14 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
 
   const std::string table = "TableStart\tPlanetHabitability\n1\t20\t60\nTableEnd\n";
   test::WriteFile(dir.File("habitability.txt"), Bytes(table.begin(), table.end()));
-  r = Q3Save(dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " +
-                      dir.File("habitability.txt"));
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "6\n");
+  // Counted as the habitability dialog and target-climate count: 0 the best, with its name.
+  for (const auto& [climate, rated] : {std::pair{"--temperature 60 --atmosphere 20", "0 Ideal\n"},
+                                       {"--temperature 61 --atmosphere 20", "1 Excellent\n"},
+                                       {"--temperature 60 --atmosphere 68", "7 Deadly\n"}}) {
+    r = Q3Save(dir, "habitability " + game + " --species 1 " + climate + " --archive " + dir.File("habitability.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, rated) << climate;
+  }
   r = Q3Save(
       dir, "habitability " + game + " --species 1 --temperature 61 --atmosphere 20 --archive " + dir.File("none.qvd"));
   EXPECT_EQ(r.code, 1);
@@ -211,6 +215,9 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "q3save: " + game + ": Error: Duplicate starlane detected\n");
   EXPECT_EQ(run("edit-lane " + game + " 3 4 2").code, 1);  // no lane 3-4 to move
+  r = run("edit-lane " + game + " 3 1 1");                 // left where it is: no duplicate of itself
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 
   r = run("edit-region " + game + " --system 0 --planet 0 --region 1 --all --owner 2 --population 3.5");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -251,6 +258,9 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
            {"target-climate " + game + " --system 0 --planet 0 --species 0 --rating 7", "--rating"},
            {"target-climate " + game + " --system 0 --planet 0 --species 300 --rating 0", "--species"},
            {"toggle-lane " + game + " 1 x", "B"},
+           // Natural values are bytes: 300 would be stored as 44.
+           {"edit-planet " + game + " --system 0 --planet 0 --temperature 300", "--temperature: 300 is outside 0..255"},
+           {"edit-planet " + game + " --system 0 --planet 0 --atmosphere -1", "--atmosphere: -1 is outside 0..255"},
            {"replace-populations " + game + " --species 1 --code -1", "--code"},
        }) {
     r = run(c.args);

@@ -53,6 +53,14 @@ TEST_F(GameDataCli, ConfigTakesTheEnvironmentAndTheWorkingFoldersSettings) {
   EXPECT_FALSE(j["slots"][0]["present"].get<bool>());
   EXPECT_TRUE(j["slots"][1]["present"].get<bool>());
 
+  // An explicit --game-dir wins over the working folder's Settings.ini.
+  r = Q3Save("--game-dir game config --json");
+  j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["settings_file"]["used"], false);
+  EXPECT_TRUE(j["slots"][0]["present"].get<bool>()) << j.dump();
+  r = Q3Save("--game-dir game config");
+  EXPECT_NE(r.out.find("(1 lines read) not used: --game-dir names the game\n"), std::string::npos) << r.out;
+
   r = Q3Save("config --json");
   j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["source"], "none");

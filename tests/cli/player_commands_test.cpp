@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "support/save_builder.h"
@@ -94,6 +95,22 @@ TEST(Q3SavePlayers, EditPlayerRenamesAndRecolours) {
   EXPECT_EQ(Q3Save(g.dir, "edit-player " + g.path + " 1 --name Alexand").code, 2);  // no -o, no --in-place
   EXPECT_EQ(Q3Save(g.dir, "edit-player " + g.path + " 1 --colour 32 -o " + g.dir.File("x.GAM")).code, 2);
   EXPECT_EQ(Q3Save(g.dir, "edit-player " + g.path + " 9 --flag 1 -o " + g.dir.File("x.GAM")).code, 2);
+  // A name longer than the savegame keeps is refused, not cut.
+  struct LongName {
+    std::string command, error;
+  };
+  for (const LongName& c : {LongName{"edit-player " + g.path + " 1 --name " + std::string(255, 'n'),
+                                     "q3save edit-player: --name: longer than 254 characters (255)\n"},
+                            LongName{"edit-design " + g.path + " --player 1 --design 0 --name " + std::string(128, 'n'),
+                                     "q3save edit-design: --name: longer than 127 characters (128)\n"}}) {
+    const auto refused = Q3Save(g.dir, c.command + " -o " + g.dir.File("x.GAM"));
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, c.error);
+    EXPECT_FALSE(std::filesystem::exists(g.dir.File("x.GAM")));
+  }
+  EXPECT_EQ(
+      Q3Save(g.dir, "edit-player " + g.path + " 1 --name " + std::string(254, 'n') + " -o " + g.dir.File("x.GAM")).code,
+      0);
 
   const auto out = g.dir.File("b.GAM");
   auto r = Q3Save(g.dir, "edit-player " + g.path + " 1 --name Alexand --colour 9 --flag 37 -o " + out);

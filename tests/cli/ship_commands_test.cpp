@@ -141,7 +141,7 @@ TEST(Q3SaveShips, ImportDesignRoundTripAndRefusal) {
   std::filesystem::remove(g.out);
   r = g.Run("import-design " + g.path + " --player 1 --design 0 " + junk + " -o " + g.out);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "q3save: " + g.path + ": Not a ship design file\n");
+  EXPECT_EQ(r.err, "q3save: " + junk + ": Not a ship design file\n");  // the file, not the savegame
   EXPECT_FALSE(std::filesystem::exists(g.out));
 }
 

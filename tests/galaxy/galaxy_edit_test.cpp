@@ -257,6 +257,19 @@ TEST(GalaxyEdit, PlanetRowsNameAndOwner) {
   EXPECT_EQ(rows[1].owner, "");  // no regions
 }
 
+// A planet the savegame names is listed under that name, as the planet editor shows it, also
+// after the galaxy is read again (a rename must not look lost).
+TEST(GalaxyEdit, PlanetRowsShowThePlanetsOwnName) {
+  auto g = test::SampleGalaxy();
+  g.systems[0].planets[1].name = "Vorenth Prime";
+  Loaded l(g);
+  const auto rows = PlanetRows(l.galaxy, 0, "Sol", Slots(), l.sink);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].planet, "Sol I");
+  EXPECT_EQ(rows[1].planet, "Vorenth Prime");
+  EXPECT_EQ(l.galaxy.ReadPlanet(l.galaxy.systems[0].planets[1].offset, l.sink)->name, "Vorenth Prime");
+}
+
 TEST(GalaxyEdit, ExportCoordinates) {
   auto g = test::SampleGalaxy();
   g.systems[0].x = 1.5, g.systems[0].y = -2, g.systems[0].z = 0;
@@ -320,8 +333,15 @@ TEST(StarlaneEdit, AddGoesToTheHigherEndWithFreshMasks) {
 
   // Either direction, any list: a duplicate is refused with the message.
   EXPECT_EQ(EditStarlane(l.galaxy, 2, -1, 5, l.sink), LaneEditResult::Duplicate);
-  EXPECT_EQ(EditStarlane(l.galaxy, 6, 4, 4, l.sink), LaneEditResult::Duplicate);
+  EXPECT_EQ(EditStarlane(l.galaxy, 6, -1, 4, l.sink), LaneEditResult::Duplicate);
   EXPECT_EQ(l.sink.messages, std::vector<std::string>(2, "Error: Duplicate starlane detected"));
+  // A lane kept at its old end does not find itself: nothing changes, nothing is said.
+  l.sink.messages.clear();
+  const auto systems = l.galaxy.systems;
+  EXPECT_EQ(EditStarlane(l.galaxy, 6, 4, 4, l.sink), LaneEditResult::Unchanged);
+  EXPECT_TRUE(l.sink.messages.empty());
+  EXPECT_EQ(l.galaxy.systems.size(), systems.size());
+  for (std::size_t s = 0; s < systems.size(); ++s) EXPECT_EQ(l.galaxy.systems[s].lanes.size(), systems[s].lanes.size());
 }
 
 TEST(StarlaneEdit, MovingAnEnd) {

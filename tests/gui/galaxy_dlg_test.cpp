@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,12 +20,12 @@
 #include "app/config.h"
 #include "app/gui/main_dlg.h"
 #include "app/gui/progress_wnd.h"
-#include "gamedata/player_colours.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "galaxy/gui/star_lanes_dlg.h"
+#include "gamedata/player_colours.h"
 #include "gui/stand_ins.h"
-#include "platform/gui/two_column_list.h"
+#include "platform/gui/row_list.h"
 #include "save/planets.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
@@ -75,19 +78,14 @@ class GalaxyDlgTest : public ::testing::Test {
     EXPECT_TRUE(editor.Open(progress));
     dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
   }
-  TwoColumnList* Systems() { return dlg->SystemList(); }
+  QTreeView* Systems() { return dlg->SystemList(); }
   // The texts of a column, as the list's model gives them to the view.
   QStringList Column(QAbstractItemView* list, int column) {
     QStringList texts;
     for (int i = 0; i < list->model()->rowCount(); ++i) texts << list->model()->index(i, column).data().toString();
     return texts;
   }
-  QStringList Column(TwoColumnList* list, int column) {
-    QStringList texts;
-    for (int i = 0; i < list->RowCount(); ++i) texts << list->Text(i, column);
-    return texts;
-  }
-  QString CurrentSystem() { return Systems()->Text(Systems()->CurrentRow(), 0); }
+  QString CurrentSystem() { return Systems()->currentIndex().siblingAtColumn(0).data().toString(); }
   std::vector<SystemRecord> Reread() {
     GalaxyState g(image);
     EXPECT_TRUE(g.Read(sink, progress));
@@ -122,7 +120,7 @@ TEST_F(GalaxyDlgTest, OpensOnTheFirstSystemWithItsLanesAndPlanets) {
 TEST_F(GalaxyDlgTest, ASecondDialogOpensAfresh) {
   for (int left : {0, 2}) {
     SCOPED_TRACE(left);
-    Systems()->SetCurrentRow(left);
+    SetCurrentRow(*Systems(), left);
     dlg->reject();
     dlg = std::make_unique<CGalaxyDlg>(editor, &profile, dir.File("export.log"));
     EXPECT_EQ(Column(Systems(), 0), (QStringList{"Sol", "Vega", "Rigel", "Deneb", "Murk"}));
@@ -138,7 +136,7 @@ TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dlg->NameBox(), "Helios");
   // RenamePreview: the row and the planet names follow, the image does not.
-  EXPECT_EQ(Systems()->Text(0, 0), "Helios");
+  EXPECT_EQ(Column(Systems(), 0).at(0), "Helios");
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Helios I", "Helios II"}));
   EXPECT_EQ(image.Data(), before);
 
@@ -157,6 +155,29 @@ TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   EXPECT_EQ(systems[1].name, "Vega");
 }
 
+// Letters never reach a coordinate box; a box left holding a partial number keeps OK from
+// committing until it holds one.
+TEST_F(GalaxyDlgTest, CoordinateBoxesTakeOnlyNumbers) {
+  auto* x = dlg->findChild<QLineEdit*>("x");
+  x->clear();
+  QTest::keyClicks(x, "abc");
+  EXPECT_EQ(x->text(), "");
+  QTest::keyClicks(x, "-");
+  EXPECT_EQ(x->text(), "-");
+  EXPECT_FALSE(x->styleSheet().isEmpty());  // marked
+  dlg->accept();
+  EXPECT_NE(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(image.Data(), before);
+  EXPECT_TRUE(x->hasSelectedText());  // the refused box is selected for typing over
+  x->end(false);
+  QTest::keyClicks(x, "7.5x");
+  EXPECT_EQ(x->text(), "-7.5");
+  EXPECT_TRUE(x->styleSheet().isEmpty());
+  dlg->accept();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Reread()[0].x, -7.5);
+}
+
 TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "", "", ""}));
   dlg->Players()->setCurrentIndex(0);
@@ -164,7 +185,7 @@ TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
   dlg->Players()->setCurrentIndex(1);
 
   dlg->ToggleExploredAt(2);  // Rigel, for player number 1
-  EXPECT_EQ(Systems()->CurrentRow(), 2);
+  EXPECT_EQ(CurrentRow(*Systems()), 2);
   EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "x", "", ""}));
   EXPECT_NE(image.Data(), before);  // the planet's knowledge entry is written at once
@@ -204,6 +225,14 @@ TEST_F(GalaxyDlgTest, DuplicateLaneIsRefusedAndTheDialogStaysOpen) {
   lanes.accept();
   EXPECT_EQ(lanes.result(), QDialog::Accepted);
   EXPECT_EQ(editor.System(3).lanes.size(), 1u);  // kept by the higher-numbered end
+
+  // Editing a lane and pressing OK with its other end unchanged changes and says nothing.
+  sink.messages.clear();
+  CStarLanesDlg edit(editor, 1, dlg.get());
+  edit.accept();
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(edit.result(), QDialog::Rejected);
+  EXPECT_EQ(editor.System(1).lanes.size(), 1u);
 }
 
 TEST_F(GalaxyDlgTest, LaneEditsAndTheMenuReachTheLanesList) {
@@ -250,15 +279,51 @@ TEST_F(GalaxyDlgTest, MapAndListSelectEachOther) {
   EXPECT_EQ(dlg->NameBox()->text(), "Deneb");
   QTest::keyClick(Systems(), Qt::Key_Home);
   EXPECT_EQ(dlg->NameBox()->text(), "Sol");
-  QTest::mouseClick(Systems()->Header(), Qt::LeftButton, {}, QPoint(Systems()->ColumnWidth(0) + 4, 4));
+  QTest::mouseClick(Systems()->header()->viewport(), Qt::LeftButton, {}, QPoint(Systems()->columnWidth(0) + 4, 4));
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
   EXPECT_EQ(CurrentSystem(), "Sol");
+
+  // The view's own type-ahead finds a row by the start of its name.
+  QTest::keyClicks(Systems(), "ri");
+  EXPECT_EQ(CurrentSystem(), "Rigel");
+  EXPECT_EQ(dlg->NameBox()->text(), "Rigel");
   dlg->reject();
+}
+
+// The lists are item views over models: a screen reader and the views' keys reach every row,
+// the filter box narrows the System list through a proxy and keeps the current system.
+TEST_F(GalaxyDlgTest, ListsAreItemViewsOverModels) {
+  for (QTreeView* list : {Systems(), dlg->PlanetList(), dlg->LaneList()}) {
+    EXPECT_TRUE(list->uniformRowHeights()) << list->objectName().toStdString();
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+  }
+  EXPECT_NE(qobject_cast<QSortFilterProxyModel*>(Systems()->model()), nullptr);
+  EXPECT_EQ(Systems()->model()->headerData(1, Qt::Horizontal).toString(), "Explored");
+  SetCurrentRow(*Systems(), 2);
+  dlg->FilterBox()->setText("I");  // the names holding an "i", in any case
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Rigel"}));
+  EXPECT_EQ(CurrentSystem(), "Rigel");
+  dlg->FilterBox()->clear();
+  EXPECT_EQ(Column(Systems(), 0).size(), 5);
+  EXPECT_EQ(CurrentSystem(), "Rigel");
+  // Right-clicking beside the rows does nothing.
+  dlg->ToggleExploredAt(-1);
+  EXPECT_EQ(CurrentSystem(), "Rigel");
+}
+
+// The map's key names the lane kinds, the unexplored look and each player beside a ring of
+// the player's colour.
+TEST_F(GalaxyDlgTest, MapLegendNamesWhatTheMapShows) {
+  auto* legend = dlg->findChild<QWidget*>("mapLegend");
+  ASSERT_NE(legend, nullptr);
+  QStringList texts;
+  for (auto* label : legend->findChildren<QLabel*>("legendEntry")) texts << label->text();
+  EXPECT_EQ(texts, (QStringList{"Starlane", "Wormhole", "Unexplored", "New Zeraths", "Alice"}));
 }
 
 TEST_F(GalaxyDlgTest, SortAndFlatten) {
   dlg->findChild<QLineEdit*>("z")->setText("7");  // typed, then dropped by Flatten
-  Q_EMIT Systems()->Header()->sectionClicked(1);
+  Q_EMIT Systems()->header()->sectionClicked(1);
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Deneb", "Murk", "Rigel", "Sol", "Vega"}));
   dlg->MenuAction("Flatten Galaxy")->trigger();
   EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
@@ -308,7 +373,7 @@ TEST_F(GalaxyDlgTest, MapRingsFollowRegionEditsAfterOkAndCancel) {
   map.resize(300, 300);
   map.Fit();
   EXPECT_FALSE(RingAround(map, 0, colour(3)));  // Sol's planets belong to nobody yet
-  dlg->PlanetList()->SetCurrentRow(1);
+  SetCurrentRow(*dlg->PlanetList(), 1);
   dlg->EditPlanet();  // Cancel
   EXPECT_TRUE(RingAround(map, 0, colour(3)));
   newOwner = 0x20;
@@ -369,12 +434,27 @@ TEST(GalaxyCommand, PlanetEditsCountAsChangesEvenAfterCancel) {
   closeWith([](CGalaxyDlg& g) { g.accept(); });  // OK without edits keeps every byte
   main.OnGalaxy();
   EXPECT_FALSE(main.CurrentDocument()->edited);
+  // The dialog says which edits Cancel keeps; the Undo step is named after them and takes
+  // them back.
+  const Bytes opened = main.CurrentDocument()->image.Data();
+  static QString note;
   closeWith([](CGalaxyDlg& g) {
+    EXPECT_FALSE(g.KeptNote()->isVisibleTo(&g));
     g.ToggleExploredAt(g.RowOf(1));
+    g.findChild<QLineEdit*>("systemName")->setText("Renamed");  // a system edit: dropped
+    note = g.KeptNote()->isVisibleTo(&g) ? g.KeptNote()->text() : QString();
     g.reject();
   });
   main.OnGalaxy();
+  EXPECT_EQ(note, "Planet changes already written, kept even after Cancel: Toggle Explored");
   EXPECT_TRUE(main.CurrentDocument()->edited);
+  QAction* undo = nullptr;
+  for (QAction* a : main.findChildren<QAction*>())
+    if (a->text().startsWith("Undo")) undo = a;
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), "Undo Toggle Explored");
+  main.OnUndo();
+  EXPECT_EQ(main.CurrentDocument()->image.Data(), opened);
 }
 
 }  // namespace
@@ -429,6 +509,7 @@ TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
   CPlanetEditorDlg dlg(editor, context, sink);
   const QString rating = dlg.Box("rating")->text();
   EXPECT_FALSE(rating.isEmpty());
+  EXPECT_EQ(dlg.findChild<QLabel*>("ratedFor")->text(), "for Human");  // the player's species
   QTest::keyClick(dlg.Box("temperature"), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dlg.Box("temperature"), "60");
   EXPECT_EQ(dlg.Box("terraformedTemperature")->text(), "60.0000");
@@ -442,6 +523,37 @@ TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
   EXPECT_EQ(planet.naturalTemperature, 60);
   EXPECT_EQ(planet.temperature, 60.0);
   EXPECT_EQ(planet.atmosphere, 50.0);
+}
+
+// Every number box of the planet editor refuses letters, and OK refuses a box that holds no
+// number (the natural values are bytes: 300 is no value of theirs).
+TEST_F(PlanetEditorDlgTest, NumberBoxesTakeOnlyNumbers) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* shown;
+    bool okCommits;
+  };
+  for (const Case& c :
+       {Case{"temperature", "abc", "", false}, Case{"temperature", "300", "300", false},
+        Case{"temperature", "4x2", "42", true}, Case{"atmosphere", "-1", "1", true},
+        Case{"terraformedTemperature", "hot", "", false}, Case{"terraformedAtmosphere", "-2.5e", "-2.5", true}}) {
+    SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
+    auto editor = Editor();
+    ASSERT_TRUE(editor.Open());
+    CPlanetEditorDlg dlg(editor, context, sink);
+    dlg.Box(c.box)->clear();
+    QTest::keyClicks(dlg.Box(c.box), c.typed);
+    EXPECT_EQ(dlg.Box(c.box)->text(), c.shown);
+    dlg.accept();
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, c.okCommits);
+  }
+  CRegionDlg region(context, Editor().Lists(), Planet().regions[0], false);
+  region.Population()->clear();
+  QTest::keyClicks(region.Population(), "lots");
+  EXPECT_EQ(region.Population()->text(), "");
+  region.accept();
+  EXPECT_NE(region.result(), QDialog::Accepted);
 }
 
 TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {

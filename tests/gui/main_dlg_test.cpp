@@ -12,12 +12,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
 
 #include "app/gui/diff_dlg.h"
 #include "app/gui/spin_edit.h"
+#include "app/gui/user_guide_dlg.h"
 #include "gui/stand_ins.h"
 #include "ships/gui/component_dialogs.h"
 #include "support/demo.h"
@@ -111,7 +113,8 @@ TEST_F(MainDlgTest, OpeningTheDemoFillsTheSettings) {
   EXPECT_EQ(difficulty->currentText(), "Hard");
   EXPECT_TRUE(Check("senateVictory")->isChecked());
   EXPECT_FALSE(Check("antaranXVictory")->isChecked());
-  for (const char* name : {"turnLength", "combatLimit", "combatTimer"}) EXPECT_TRUE(Spin(name)->isEnabled());
+  for (const char* name : {"turnLength", "combatTimer"}) EXPECT_TRUE(Spin(name)->isEnabled());
+  EXPECT_FALSE(Spin("combatLimit")->isEnabled());  // its Unlimited is ticked
   EXPECT_EQ(Spin("turnLength")->Maximum(), 20);
   EXPECT_EQ(Spin("combatLimit")->Minimum(), 0);
   EXPECT_EQ(Spin("combatTimer")->Minimum(), 1);
@@ -151,6 +154,24 @@ TEST_F(MainDlgTest, SettingsGoBackThroughTheControls) {
   EXPECT_EQ(SettingsIn(turn).combatTimer, 720u);
 }
 
+// While "Unlimited" is ticked its number box is disabled: what was typed there would be dropped.
+TEST_F(MainDlgTest, UnlimitedDisablesItsNumberBox) {
+  Open(WriteSpec("limit.GAM", [](auto& s) {
+    s.header.combatLimit = -1;
+    s.header.turnLengthUnlimited = 1;
+  }));
+  for (auto [box, check] : {std::pair{"turnLength", "turnLengthUnlimited"}, {"combatLimit", "combatLimitUnlimited"}}) {
+    SCOPED_TRACE(box);
+    ASSERT_TRUE(Check(check)->isChecked());
+    EXPECT_FALSE(Spin(box)->isEnabled());
+    QTest::mouseClick(Check(check), Qt::LeftButton);
+    EXPECT_TRUE(Spin(box)->isEnabled());
+    QTest::mouseClick(Check(check), Qt::LeftButton);
+    EXPECT_FALSE(Spin(box)->isEnabled());
+  }
+  EXPECT_TRUE(Spin("combatTimer")->isEnabled());
+}
+
 TEST_F(MainDlgTest, SpinButtonsStayInTheirRange) {
   Open(WriteSpec("spin.GAM", [](auto& s) { s.header.combatTimer = 540; }));
   auto* timer = Spin("combatTimer");
@@ -174,6 +195,64 @@ TEST_F(MainDlgTest, SpinButtonsStayInTheirRange) {
   EXPECT_EQ(timer->text(), "9");
   EXPECT_TRUE(dlg.CurrentDocument()->edited);
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - spin.GAM*");
+}
+
+// The menu offers no command that needs a savegame while none is loaded; Open, Exit, Settings
+// and About stay.
+TEST_F(MainDlgTest, CommandsNeedingAFileAreDisabledUntilOneIsLoaded) {
+  auto action = [this](const QString& text) {
+    for (QAction* a : dlg.findChildren<QAction*>())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << text.toStdString();
+    return new QAction(&dlg);
+  };
+  const QStringList needFile{"Save",    "Save As", "Compare with Backup", "Compare with File...", "Galaxy",
+                             "Players", "Ships"};
+  for (const QString& text : needFile) EXPECT_FALSE(action(text)->isEnabled()) << text.toStdString();
+  for (const char* text : {"Open", "Exit", "Settings", "About"})
+    EXPECT_TRUE(action(text)->isEnabled()) << text;
+  Open(Write("Demo.GAM", test::DemoSave()));
+  for (const QString& text : needFile) EXPECT_TRUE(action(text)->isEnabled()) << text.toStdString();
+  // A failed Open keeps the loaded savegame and its commands.
+  Open(Write("bad.GAM", Bytes{1, 2, 3}));
+  EXPECT_TRUE(action("Galaxy")->isEnabled());
+}
+
+// File -> Open Recent lists the savegames opened or saved, newest first, from the profile; a
+// savegame gone since is dropped from the list after Open's message.
+TEST_F(MainDlgTest, OpenRecentReopensAndForgetsMissingFiles) {
+  QMenu* recent = nullptr;
+  for (QMenu* menu : dlg.findChildren<QMenu*>())
+    if (menu->title() == "Open Recent") recent = menu;
+  ASSERT_NE(recent, nullptr);
+  EXPECT_FALSE(recent->isEnabled());
+  const auto a = Write("A.GAM", test::DemoSave()), b = Write("B.GAM", test::DemoSave());
+  Open(a);
+  Open(b);
+  EXPECT_EQ(RecentFiles(profile), (std::vector<std::string>{b, a}));
+  ASSERT_EQ(recent->actions().size(), 2);
+  EXPECT_TRUE(recent->isEnabled());
+  EXPECT_TRUE(recent->actions()[0]->text().endsWith("B.GAM"));
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(dlg.CurrentDocument()->path, a);
+  EXPECT_EQ(RecentFiles(profile).front(), a);
+
+  std::filesystem::remove(b);
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(sink.messages.back().rfind("Unable to open file", 0), 0u) << sink.messages.back();
+  EXPECT_EQ(RecentFiles(profile), std::vector<std::string>{a});
+  EXPECT_EQ(recent->actions().size(), 1);
+  EXPECT_EQ(dlg.CurrentDocument()->path, a);
+}
+
+TEST_F(MainDlgTest, HelpUserGuideShowsTheGuide) {
+  dlg.OnUserGuide();
+  auto* guide = dlg.findChild<CUserGuideDlg*>("userGuide");
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(guide->Text()->toPlainText().contains("Edit → Settings → Game folder"));
+  dlg.OnUserGuide();  // one window, raised again
+  EXPECT_EQ(dlg.findChildren<CUserGuideDlg*>().size(), 1);
 }
 
 TEST_F(MainDlgTest, CommandsWithNothingLoaded) {
@@ -340,6 +419,7 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"File:",
                                              "Open",
+                                             "Open Recent",
                                              "Save",
                                              "Save As",
                                              "-",
@@ -357,6 +437,7 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
                                              "-",
                                              "Settings",
                                              "Help:",
+                                             "User Guide",
                                              "About"}));
   auto shortcut = [&](const char* text) {
     for (QAction* a : dlg.findChildren<QAction*>())

@@ -193,6 +193,14 @@ TEST_F(ShipDialogsTest, ImportRoundTripAndRefusal) {
   EXPECT_EQ(doc->image.Data(), before);
   EXPECT_FALSE(list.Changed());
 
+  // The user is asked first, naming the design and the file; No changes nothing.
+  dialogs.openShipAnswers.push_back(file);
+  dialogs.replaceAnswers.push_back(false);
+  list.OnImport();
+  EXPECT_EQ(dialogs.askedReplace.back(), designs->currentItem()->text().toStdString() + " <- scout.shp");
+  EXPECT_EQ(doc->image.Data(), before);
+  EXPECT_FALSE(list.Changed());
+
   dialogs.openShipAnswers.push_back(file);
   list.OnImport();
   EXPECT_TRUE(list.Changed());

@@ -47,7 +47,17 @@ class ScriptedDialogs : public UserDialogs {
     return Next(openShipAnswers);
   }
 
+  bool AskReplaceDesign(QWidget*, const std::string& design, const std::string& file) override {
+    askedReplace.push_back(design + " <- " + file);
+    if (replaceAnswers.empty()) return true;
+    const bool yes = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return yes;
+  }
+
   std::deque<std::string> saveShipAnswers, openShipAnswers;
+  std::deque<bool> replaceAnswers;                                  // none left: replace
+  std::vector<std::string> askedReplace;                            // "design <- file name" per question
   std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel
   std::deque<bool> overwriteAnswers;                                // none left: do not overwrite
   std::vector<std::string> askedOverwrite;                          // the files the overwrite question named

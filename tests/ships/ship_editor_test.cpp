@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document.h"
 #include "ships/component_edit.h"
 #include "ships/component_kinds.h"
+#include "support/demo.h"
 #include "support/player_builder.h"
 
 namespace q3 {
@@ -159,6 +161,27 @@ TEST(ShipEditorHull, ListsWithoutTheDesignsPartsSelectNothingAndAMissingPartKeep
   EXPECT_EQ(editor.Design().hullKey, "HULLB");
   EXPECT_DOUBLE_EQ(editor.Design().totals[kHullCost], 77);
   EXPECT_TRUE(editor.SelectKey(HullList::HullType, "ARMA").has_value());  // not a hull
+}
+
+// The demo shows every design at its best: each opens with all four hull boxes on its parts.
+TEST(ShipEditorHull, EveryDemoDesignOpensWithItsFourHullPartsSelected) {
+  RecordingSink sink;
+  NullProgress progress;
+  auto parsed = ParseDocument(test::DemoSave(), sink, progress);
+  ASSERT_TRUE(parsed.document);
+  const Document& doc = *parsed.document;
+  int designs = 0;
+  for (const auto& slot : doc.players.slots) {
+    for (const auto& location : slot.designs) {
+      auto editor = ShipEditor::Open(doc.image, location, doc.techs);
+      ASSERT_TRUE(editor);
+      SCOPED_TRACE(editor->Design().name);
+      for (HullList list : {HullList::ShipType, HullList::HullType, HullList::ArmorType, HullList::ArmorThickness})
+        EXPECT_GE(editor->List(list).selected, 0) << int(list);
+      ++designs;
+    }
+  }
+  EXPECT_GE(designs, 4);
 }
 
 TEST(TechLists, OrderAndSelection) {

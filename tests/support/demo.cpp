@@ -84,10 +84,11 @@ DesignSpec Hull(const char* name, const char* hull, const char* armor, std::uint
   d.armorClassKey = armor;
   d.role = role;
   d.secondWarpByte = d.warpFlag;
-  d.hullParts = {{"ShipHull", 0xC1, hull, 1},
-                 {"ShHulOpt", 0xC1, "HOPTSTD1", 2},
-                 {"ArmorCls", 0xC1, armor, 3},
-                 {"ArmorThk", 0xC1, "THKLIGHT", 4}};
+  // Each part names the catalogue category the Ship Editor's lists select it by.
+  d.hullParts = {{"ShipHull", 0xC1, hull, 1, "ShipHull"},
+                 {"ShHulOpt", 0xC1, "HOPTSTD1", 2, "ShHulOpt"},
+                 {"ArmorCls", 0xC1, armor, 3, "ArmorCls"},
+                 {"ArmorThk", 0xC1, "THKLIGHT", 4, "ArmorThk"}};
   return d;
 }
 

@@ -65,7 +65,7 @@ struct PlanetSpec {
   std::uint8_t naturalTemperature = 40, naturalAtmosphere = 60;
   double temperature = 40.5, atmosphere = 60.25;
   std::uint8_t mineralRichness = 2, gravity = 1, biodiversity = 3;
-  std::string name = "Planet";
+  std::string name;  // the game leaves a planet unnamed until the player names it
   std::vector<SpecialSpec> specials;
   std::vector<KnowledgeSpec> knowledge;
   bool extension = false;

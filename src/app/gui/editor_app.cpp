@@ -29,7 +29,9 @@ bool CEditorApp::InitInstance() {
   QString file, dialog;
   for (qsizetype i = 0; i < options_.arguments.size(); ++i) {
     const QString& arg = options_.arguments[i];
-    if (arg == "--dialog" && i + 1 < options_.arguments.size())
+    if (arg == "--" && i + 1 < options_.arguments.size() && file.isEmpty())
+      file = options_.arguments[++i];
+    else if (arg == "--dialog" && i + 1 < options_.arguments.size())
       dialog = options_.arguments[++i].toLower();
     else if (arg.startsWith("--dialog="))
       dialog = arg.mid(9).toLower();

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/gui/editor_app.h"
 #include "app/main_commands.h"
@@ -12,6 +14,21 @@
 #include "platform/gui/editor_style.h"
 
 namespace {
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: q3edit [FILE] [--dialog NAME]\n"
+         "\n"
+      << q3::kProgramTitle << " " << q3::kProgramVersion
+      << ": edits a savegame (*.GAM); FILE is opened at start.\n"
+         "\n"
+         "Options:\n"
+         "  --dialog NAME  once the window shows, open galaxy, players, ships, settings or about\n"
+         "  --help         show this text and exit\n"
+         "  --version      show the version and exit\n"
+         "\n"
+         "The game's installation folder comes from Q3EDIT_GAME_DIR, else the Wine registry,\n"
+         "else the folder chosen in Edit -> Settings.\n";
+}
 
 // --help and --version answer on the terminal without opening a window (or needing a display).
 bool AnswerInfoOption(int argc, char** argv) {
@@ -21,18 +38,7 @@ bool AnswerInfoOption(int argc, char** argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << "Usage: q3edit [FILE] [--dialog NAME]\n"
-                   "\n"
-                << q3::kProgramTitle << " " << q3::kProgramVersion
-                << ": edits a savegame (*.GAM); FILE is opened at start.\n"
-                   "\n"
-                   "Options:\n"
-                   "  --dialog NAME  once the window shows, open galaxy, players, ships, settings or about\n"
-                   "  --help         show this text and exit\n"
-                   "  --version      show the version and exit\n"
-                   "\n"
-                   "The game's installation folder comes from Q3EDIT_GAME_DIR, else the Wine registry,\n"
-                   "else the folder chosen in Edit -> Settings.\n";
+      PrintHelp(std::cout);
       return true;
     }
   }
@@ -58,6 +64,15 @@ int main(int argc, char** argv) {
   q3::StartOptions options;
   options.arguments = QApplication::arguments();
   options.arguments.removeFirst();
+  // Qt has taken its own options (-style, -platform, ...); anything else that looks like an
+  // option is a mistake, not a file to open.
+  std::vector<std::string> arguments;
+  for (const QString& arg : options.arguments) arguments.push_back(arg.toStdString());
+  if (const std::string unknown = q3::UnknownStartOption(arguments); !unknown.empty()) {
+    std::cerr << "q3edit: unknown option '" << unknown << "'\n\n";
+    PrintHelp(std::cerr);
+    return 2;
+  }
   q3::CEditorApp editor(std::move(options));
   return editor.Run();
 }

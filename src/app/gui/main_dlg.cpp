@@ -14,12 +14,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "app/gui/about_dlg.h"
 #include "app/gui/diff_dlg.h"
 #include "app/gui/progress_wnd.h"
 #include "app/gui/settings_dlg.h"
 #include "app/gui/spin_edit.h"
+#include "app/gui/user_guide_dlg.h"
 #include "app/settings_form.h"
 #include "galaxy/gui/galaxy_dlg.h"
 #include "galaxy/gui/planet_editor_dlg.h"
@@ -43,6 +45,13 @@ std::string DroppedSavegame(const QMimeData* data) {
   return IsSavegameFileName(path) ? path : std::string();
 }
 
+// The list of recent files names each savegame by its full path, whatever folder q3edit ran in.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(PathFromUtf8(path), ec);
+  return ec ? path : Utf8FromPath(absolute.lexically_normal());
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(MainServices services, QWidget* parent) : QDialog(parent), services_(services) {
@@ -63,25 +72,31 @@ void CMainDlg::BuildMenu() {
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
+  // The commands that work on the loaded savegame are disabled while none is loaded.
+  auto needsFile = [this](QAction* action) { fileActions_.push_back(action); };
   QMenu* file = menu_->addMenu("&File");
   add(file, "Open", &CMainDlg::OnOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
-  add(file, "Save", &CMainDlg::OnSave, QKeySequence(Qt::CTRL | Qt::Key_S));
-  add(file, "Save As", &CMainDlg::OnSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  recent_ = file->addMenu("Open Recent");
+  connect(recent_, &QMenu::aboutToShow, this, &CMainDlg::FillRecentMenu);
+  FillRecentMenu();
+  needsFile(add(file, "Save", &CMainDlg::OnSave, QKeySequence(Qt::CTRL | Qt::Key_S)));
+  needsFile(add(file, "Save As", &CMainDlg::OnSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
   file->addSeparator();
-  add(file, "Compare with Backup", &CMainDlg::OnCompareWithBackup);
-  add(file, "Compare with File...", &CMainDlg::OnCompareWithFile);
+  needsFile(add(file, "Compare with Backup", &CMainDlg::OnCompareWithBackup));
+  needsFile(add(file, "Compare with File...", &CMainDlg::OnCompareWithFile));
   file->addSeparator();
   add(file, "Exit", &CMainDlg::OnExit, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* edit = menu_->addMenu("&Edit");
   undo_ = add(edit, "Undo", &CMainDlg::OnUndo, QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo_ = add(edit, "Redo", &CMainDlg::OnRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit->addSeparator();
-  add(edit, "Galaxy", &CMainDlg::OnGalaxy);
-  add(edit, "Players", &CMainDlg::OnPlayers);
-  add(edit, "Ships", &CMainDlg::OnShips);
+  needsFile(add(edit, "Galaxy", &CMainDlg::OnGalaxy));
+  needsFile(add(edit, "Players", &CMainDlg::OnPlayers));
+  needsFile(add(edit, "Ships", &CMainDlg::OnShips));
   edit->addSeparator();
   add(edit, "Settings", &CMainDlg::OnSettings);
   QMenu* help = menu_->addMenu("&Help");
+  add(help, "User Guide", &CMainDlg::OnUserGuide, QKeySequence::HelpContents);
   add(help, "About", &CMainDlg::OnAbout);
   UpdateUndoActions();
 }
@@ -118,6 +133,8 @@ void CMainDlg::BuildControls() {
   connect(difficulty_, &QComboBox::activated, this, &CMainDlg::OnSettingsEdited);
   senateVictory_ = makeCheck("Senate Victory", "senateVictory");
   antaranXVictory_ = makeCheck("Antaran X Victory", "antaranXVictory");
+  for (QCheckBox* box : {turnLengthUnlimited_, combatLimitUnlimited_})
+    connect(box, &QCheckBox::toggled, this, &CMainDlg::EnableLimitBoxes);
 
   // Left column: turn length and combat limit; right column: timer, difficulty, victories.
   auto* left = new QVBoxLayout;
@@ -156,6 +173,13 @@ void CMainDlg::ClearControls(bool enable) {
   }
   difficulty_->clear();
   difficulty_->setEnabled(enable);
+  EnableLimitBoxes();
+}
+
+void CMainDlg::EnableLimitBoxes() {
+  // What is typed while "Unlimited" is ticked would be dropped, so the box cannot be typed in.
+  turnLength_->setEnabled(turnLengthUnlimited_->isEnabled() && !turnLengthUnlimited_->isChecked());
+  combatLimit_->setEnabled(combatLimitUnlimited_->isEnabled() && !combatLimitUnlimited_->isChecked());
 }
 
 void CMainDlg::FillControls() {
@@ -176,6 +200,7 @@ void CMainDlg::FillControls() {
   difficulty_->setCurrentIndex(form.difficulty);
   senateVictory_->setChecked(form.senateVictory);
   antaranXVictory_->setChecked(form.antaranXVictory);
+  EnableLimitBoxes();
 }
 
 void CMainDlg::ReadControls() {
@@ -202,6 +227,7 @@ bool CMainDlg::LoadFile(const std::string& path) {
   }
   if (!opened) return false;
   doc_ = std::move(opened);
+  RememberRecent(doc_->path);
   history_.Clear();
   UpdateUndoActions();
   ClearControls(true);
@@ -236,9 +262,35 @@ bool CMainDlg::Save(const std::string& path) {
   const Bytes before = doc_->image.Data();
   const bool saved = SaveDocument(*doc_, path, *services_.sink, /*keepBackup=*/true);
   history_.Rebase(before, *doc_);
-  if (saved) history_.MarkSaved();
+  if (saved) {
+    history_.MarkSaved();
+    RememberRecent(doc_->path);
+  }
   UpdateTitle();
   return saved;
+}
+
+void CMainDlg::RememberRecent(const std::string& path) {
+  if (!services_.profile) return;  // nowhere to keep the list
+  RememberRecentFile(*services_.profile, AbsolutePath(path));
+  FillRecentMenu();
+}
+
+void CMainDlg::FillRecentMenu() {
+  recent_->clear();
+  const auto files = services_.profile ? RecentFiles(*services_.profile) : std::vector<std::string>{};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string path = files[i];
+    QAction* action = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+    connect(action, &QAction::triggered, this, [this, path] {
+      // A savegame moved or deleted since is dropped from the list once Open has said so.
+      std::error_code ec;
+      if (OpenFile(path) || std::filesystem::exists(PathFromUtf8(path), ec)) return;
+      ForgetRecentFile(*services_.profile, path);
+      FillRecentMenu();
+    });
+  }
+  recent_->setEnabled(!files.empty());
 }
 
 void CMainDlg::OnSaveAs() {
@@ -339,6 +391,7 @@ void CMainDlg::UpdateUndoActions() {
   const bool undo = doc_ && history_.CanUndo(), redo = doc_ && history_.CanRedo();
   undo_->setEnabled(undo);
   redo_->setEnabled(redo);
+  for (QAction* action : fileActions_) action->setEnabled(doc_ != nullptr);
   undo_->setText(undo ? QString::fromStdString("Undo " + history_.UndoName()) : QString("Undo"));
   redo_->setText(redo ? QString::fromStdString("Redo " + history_.RedoName()) : QString("Redo"));
 }
@@ -418,8 +471,8 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
   };
   CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
   if (galaxyStart_ != GalaxyStart::Lists) QTimer::singleShot(0, &dialog, [&dialog] { dialog.EditFirstPlanet(); });
-  dialog.exec();
-  doc.editName = editor.EditName();
+  // After Cancel only the planet edits stay: the Undo step is named after them.
+  doc.editName = dialog.exec() == QDialog::Accepted ? editor.EditName() : editor.KeptName();
   return editor.ImageChanged();
 }
 
@@ -439,6 +492,13 @@ void CMainDlg::OnSettings() {
   if (GateFor(EditCommand::Settings, InstallFolderKnown(), PlayerCount()) != Gate::Run) return;
   CSettingsDlg settings(*services_.config, *services_.sink, this, services_.dialogs, services_.profile);
   settings.exec();
+}
+
+void CMainDlg::OnUserGuide() {
+  // Not modal: the guide may stay open beside the window it explains.
+  if (!guide_) guide_ = new CUserGuideDlg(this);
+  guide_->show();
+  guide_->raise();
 }
 
 void CMainDlg::OnAbout() {

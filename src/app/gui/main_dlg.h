@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/document.h"
@@ -14,6 +15,7 @@
 #include "platform/profile.h"
 
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QMenuBar;
@@ -62,6 +64,7 @@ class CMainDlg : public QDialog {
   void OnShips();
   void OnSettings();
   void OnAbout();
+  void OnUserGuide();
   void OnUndo();
   void OnRedo();
   void OnCompareWithBackup();
@@ -76,6 +79,9 @@ class CMainDlg : public QDialog {
  private:
   void BuildMenu();
   void BuildControls();
+  void EnableLimitBoxes();
+  void FillRecentMenu();
+  void RememberRecent(const std::string& path);
   void MarkEdited();
   // A settings control changed: the settings are read into the document as one undo step.
   void OnSettingsEdited();
@@ -101,6 +107,9 @@ class CMainDlg : public QDialog {
   History history_;
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
+  std::vector<QAction*> fileActions_;
+  QMenu* recent_ = nullptr;
+  QDialog* guide_ = nullptr;
 
   QMenuBar* menu_ = nullptr;
   SpinEdit* turnLength_ = nullptr;

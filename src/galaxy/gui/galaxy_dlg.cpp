@@ -7,16 +7,20 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/gui/progress_wnd.h"
+#include "galaxy/gui/galaxy_legend.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/star_lanes_dlg.h"
-#include "platform/gui/two_column_list.h"
+#include "platform/gui/number_box.h"
+#include "platform/gui/row_list.h"
 
 namespace q3 {
 
@@ -25,11 +29,10 @@ namespace {
 // Names and every other text of the savegame are 8-bit game texts.
 QString Q(std::string_view text) { return GameTextToQString(text); }
 
-TwoColumnList* MakeList(QWidget* parent, const char* name, const QString& first, const QString& second) {
-  auto* list = new TwoColumnList(first, second, parent);
-  list->setObjectName(name);
-  list->setContextMenuPolicy(Qt::CustomContextMenu);
-  return list;
+// The row a view event names: a click beside the rows gives -1.
+int RowAtPoint(const QTreeView* view, const QPoint& at) {
+  const QModelIndex index = view->indexAt(at);
+  return index.isValid() ? index.row() : -1;
 }
 
 }  // namespace
@@ -57,7 +60,10 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   filter_->setObjectName("filter");
   filter_->setPlaceholderText("Filter systems");
   left->addWidget(filter_);
-  systems_ = MakeList(this, "systems", "System", "Explored");
+  systemModel_ = new RowListModel({"System", "Explored"}, this);
+  systemFilter_ = new RowFilterModel(this);
+  systemFilter_->setSourceModel(systemModel_);
+  systems_ = MakeRowListView(*systemFilter_, "systems", this);
   systems_->setMinimumWidth(200);
   left->addWidget(systems_, 1);
   layout->addLayout(left);
@@ -75,6 +81,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   x_ = box("x");
   y_ = box("y");
   z_ = box("z");
+  for (QLineEdit* edit : {x_, y_, z_}) MakeDecimalNumberBox(*edit);
   form->addRow("System Name", name_);
   auto* coordinates = new QHBoxLayout;
   for (auto [label, edit] : {std::pair{"X:", x_}, {"Y:", y_}, {"Z:", z_}}) {
@@ -84,7 +91,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   form->addRow("Coordinates", coordinates);
   middle->addLayout(form);
 
-  auto group = [this](const char* title, TwoColumnList* list, const char* prefix) {
+  auto group = [this](const char* title, QTreeView* list, const char* prefix) {
     auto* g = new QGroupBox(title, this);
     auto* v = new QVBoxLayout(g);
     v->addWidget(list);
@@ -100,8 +107,10 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     v->addLayout(row);
     return std::pair{g, buttons};
   };
-  planets_ = MakeList(this, "planets", "Planet", "Owner");
-  lanes_ = MakeList(this, "lanes", "System", "Type");
+  planetModel_ = new RowListModel({"Planet", "Owner"}, this);
+  planets_ = MakeRowListView(*planetModel_, "planets", this);
+  laneModel_ = new RowListModel({"System", "Type"}, this);
+  lanes_ = MakeRowListView(*laneModel_, "lanes", this);
   auto [planetGroup, planetButtons] = group("Planets", planets_, "planet");
   auto [laneGroup, laneButtons] = group("Lanes", lanes_, "lane");
   middle->addWidget(planetGroup, 1);
@@ -121,6 +130,12 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &CGalaxyDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CGalaxyDlg::reject);
+  // Which edits Cancel cannot take back, once there are any.
+  keptNote_ = new QLabel(this);
+  keptNote_->setObjectName("keptNote");
+  keptNote_->setWordWrap(true);
+  keptNote_->hide();
+  middle->addWidget(keptNote_);
   middle->addWidget(buttons);
   layout->addLayout(middle, 2);
 
@@ -133,7 +148,10 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   fit->setAutoDefault(false);
   fit->setToolTip("Show the whole galaxy");
   connect(fit, &QPushButton::clicked, map_, &GalaxyMapView::Fit);
-  right->addWidget(fit, 0, Qt::AlignRight);
+  auto* below = new QHBoxLayout;
+  below->addWidget(new GalaxyMapLegend(editor_, this), 1);
+  below->addWidget(fit, 0, Qt::AlignTop | Qt::AlignRight);
+  right->addLayout(below);
   layout->addLayout(right, 3);
 
   // Open: the Player list with the initial player, the System list, the first row selected.
@@ -156,14 +174,20 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     // The clear button shows only beside some text: it is made when the first text comes, not
     // at every opening of the dialog.
     if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
-    FillSystemList();
+    filling_ = true;
+    systemFilter_->SetAccepts([this, filter = filter_->text().toStdString()](int s) {
+      return NameMatchesFilter(editor_.System(s).name, filter);
+    });
+    if (const int row = RowOf(editor_.Current()); row >= 0) SetCurrentRow(*systems_, row);
+    filling_ = false;
   });
-  connect(systems_, &TwoColumnList::currentRowChanged, this, [this](int row) {
-    if (!filling_) OnSystemRow(row);
-  });
-  connect(systems_, &TwoColumnList::customContextMenuRequested, this,
-          [this](const QPoint& at) { ToggleExploredAt(systems_->RowAt(at)); });
-  connect(systems_->Header(), &ListHeader::sectionClicked, this, [this] {
+  connect(systems_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!filling_) OnSystemRow(current.isValid() ? current.row() : -1);
+          });
+  connect(systems_, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleExploredAt(RowAtPoint(systems_, at)); });
+  connect(systems_->header(), &QHeaderView::sectionClicked, this, [this] {
     order_ = editor_.SortedSystems();
     FillSystemList();
   });
@@ -171,20 +195,20 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     if (filling_) return;
     // RenamePreview: the row and the planet names follow the box; the system keeps its name
     // until it is committed.
-    if (const int row = RowOf(editor_.Current()); row >= 0) systems_->SetText(row, 0, text);
+    SetSystemText(editor_.Current(), 0, text);
     FillPlanets(text);
   });
   for (QLineEdit* edit : {x_, y_}) connect(edit, &QLineEdit::textChanged, this, &CGalaxyDlg::PreviewCoordinates);
-  connect(planets_, &TwoColumnList::rowDoubleClicked, this, &CGalaxyDlg::EditPlanet);
-  connect(lanes_, &TwoColumnList::rowDoubleClicked, this, [this] { EditLane(false); });
-  connect(lanes_, &TwoColumnList::customContextMenuRequested, this,
-          [this](const QPoint& at) { ToggleLaneTypeAt(lanes_->RowAt(at)); });
+  connect(planets_, &QTreeView::doubleClicked, this, &CGalaxyDlg::EditPlanet);
+  connect(lanes_, &QTreeView::doubleClicked, this, [this] { EditLane(false); });
+  connect(lanes_, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& at) { ToggleLaneTypeAt(RowAtPoint(lanes_, at)); });
   connect(map_, &GalaxyMapView::systemClicked, this, [this](int system) {
     if (RowOf(system) < 0) filter_->clear();  // a filtered-out system comes back to be selected
     SelectRowOf(system);
   });
   // Open ends by selecting the first row, which runs SelectSystem.
-  if (systems_->RowCount() > 0) systems_->SetCurrentRow(0);
+  if (systemFilter_->rowCount() > 0) SetCurrentRow(*systems_, 0);
   resize(1180, 660);
 }
 
@@ -219,31 +243,39 @@ QAction* CGalaxyDlg::MenuAction(const QString& text) const {
 
 int CGalaxyDlg::RowOf(int system) const {
   if (system < 0) return -1;  // no row holds a negative number
-  return systems_->RowWithValue(system);
+  const int source = systemModel_->RowWithValue(system);
+  if (source < 0) return -1;
+  const QModelIndex shown = systemFilter_->mapFromSource(systemModel_->index(source, 0));
+  return shown.isValid() ? shown.row() : -1;
+}
+
+int CGalaxyDlg::ValueAt(const QTreeView* list, int row) const {
+  return list->model()->index(row, 0).data(RowListModel::kValueRole).toInt();
+}
+
+void CGalaxyDlg::SetSystemText(int system, int column, const QString& text) {
+  if (system >= 0) systemModel_->SetText(systemModel_->RowWithValue(system), column, text);
 }
 
 void CGalaxyDlg::FillSystemList() {
   filling_ = true;
-  const std::string filter = filter_->text().toStdString();
   const QString mark = Q(kExploredMark);
-  std::vector<TwoColumnList::Row> rows;
+  std::vector<RowListModel::Row> rows;
   rows.reserve(order_.size());
   for (int s : order_) {
-    const auto& system = editor_.System(s);
-    if (!NameMatchesFilter(system.name, filter)) continue;
     // The current system's row shows what its name box holds (RenamePreview).
-    const QString name = s == editor_.Current() ? name_->text() : Q(system.name);
+    const QString name = s == editor_.Current() ? name_->text() : Q(editor_.System(s).name);
     rows.push_back({{name, editor_.ExploredText(s).empty() ? QString() : mark}, s});
   }
-  systems_->SetRows(std::move(rows));
-  if (const int row = RowOf(editor_.Current()); row >= 0) systems_->SetCurrentRow(row);
+  systemModel_->SetRows(std::move(rows));
+  if (const int row = RowOf(editor_.Current()); row >= 0) SetCurrentRow(*systems_, row);
   filling_ = false;
 }
 
 void CGalaxyDlg::RefreshExplored() {
   const QString mark = Q(kExploredMark);
-  for (int i = 0; i < systems_->RowCount(); ++i)
-    systems_->SetText(i, 1, editor_.ExploredText(systems_->Value(i)).empty() ? QString() : mark);
+  for (int i = 0; i < systemModel_->rowCount(); ++i)
+    systemModel_->SetText(i, 1, editor_.ExploredText(systemModel_->Value(i)).empty() ? QString() : mark);
   map_->update();
 }
 
@@ -265,13 +297,13 @@ void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
 }
 
 void CGalaxyDlg::ShowCommittedName(int system) {
-  if (const int row = RowOf(system); row >= 0) systems_->SetText(row, 0, Q(editor_.System(system).name));
+  if (system >= 0) SetSystemText(system, 0, Q(editor_.System(system).name));
 }
 
 void CGalaxyDlg::OnSystemRow(int row) {
   if (row < 0) return;
   const int previous = editor_.Current();
-  const auto boxes = editor_.SelectSystem(systems_->Value(row), TypedBoxes());
+  const auto boxes = editor_.SelectSystem(ValueAt(systems_, row), TypedBoxes());
   if (!boxes) return;
   // The committed system's row shows its committed name.
   ShowCommittedName(previous);
@@ -283,29 +315,26 @@ void CGalaxyDlg::OnSystemRow(int row) {
 }
 
 void CGalaxyDlg::SelectRowOf(int system) {
-  if (const int row = RowOf(system); row >= 0) {
-    systems_->SetCurrentRow(row);
-    systems_->ScrollToRow(row);
-  }
+  if (const int row = RowOf(system); row >= 0) SetCurrentRow(*systems_, row);
 }
 
 void CGalaxyDlg::FillLanes() {
-  std::vector<TwoColumnList::Row> rows;
+  std::vector<RowListModel::Row> rows;
   for (const auto& lane : editor_.Lanes()) {
     const QString other = lane.otherEnd >= 0 && lane.otherEnd < editor_.SystemCount()
                               ? Q(editor_.System(lane.otherEnd).name)
                               : QString::number(lane.otherEnd);
     rows.push_back({{other, Q(lane.type)}, lane.otherEnd});
   }
-  lanes_->SetRows(std::move(rows));
+  laneModel_->SetRows(std::move(rows));
 }
 
 void CGalaxyDlg::FillPlanets(const QString& name) {
-  std::vector<TwoColumnList::Row> rows;
+  std::vector<RowListModel::Row> rows;
   int j = 0;
   for (const auto& planet : editor_.Planets(name.toStdString()))
     rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
-  planets_->SetRows(std::move(rows));
+  planetModel_->SetRows(std::move(rows));
 }
 
 void CGalaxyDlg::PreviewCoordinates() {
@@ -315,33 +344,40 @@ void CGalaxyDlg::PreviewCoordinates() {
                    QPointF(NumberFromBox(x_->text().toStdString(), s.x), NumberFromBox(y_->text().toStdString(), s.y)));
 }
 
+void CGalaxyDlg::ShowKeptNote() {
+  const QString note = QString::fromStdString(editor_.KeptNote());
+  keptNote_->setText(note);
+  keptNote_->setVisible(!note.isEmpty());
+}
+
 void CGalaxyDlg::AfterLanesChanged() {
   FillLanes();
   map_->update();
 }
 
 void CGalaxyDlg::ToggleExploredAt(int row) {
-  if (row < 0 || row >= systems_->RowCount()) return;
-  const int system = systems_->Value(row);
+  if (row < 0 || row >= systemFilter_->rowCount()) return;
+  const int system = ValueAt(systems_, row);
   const int previous = editor_.Current();
   const bool flipped = editor_.ToggleExplored(system, TypedBoxes());
   ShowCommittedName(previous);
   // ToggleExplored selects the row first, as a left click would.
   filling_ = true;
-  systems_->SetCurrentRow(row);
+  SetCurrentRow(*systems_, row);
   filling_ = false;
   ShowBoxes(BoxesOf(editor_.System(system)));
-  if (flipped) systems_->SetText(row, 1, Q(editor_.ExploredText(system)));
+  if (flipped) SetSystemText(system, 1, Q(editor_.ExploredText(system)));
   map_->SetPreview(-1, std::nullopt);
   map_->SetSelected(system);
   FillLanes();
   FillPlanets(name_->text());
+  ShowKeptNote();
 }
 
 void CGalaxyDlg::ToggleLaneTypeAt(int row) {
-  if (row < 0 || row >= lanes_->RowCount()) return;
-  if (const auto text = editor_.ToggleLaneType(lanes_->Value(row))) {
-    lanes_->SetText(row, 1, Q(*text));
+  if (row < 0 || row >= laneModel_->rowCount()) return;
+  if (const auto text = editor_.ToggleLaneType(laneModel_->Value(row))) {
+    laneModel_->SetText(row, 1, Q(*text));
     map_->update();
   }
 }
@@ -350,29 +386,33 @@ void CGalaxyDlg::EditLane(bool add) {
   if (editor_.Current() < 0) return;
   int oldEnd = -1;
   if (!add) {
-    if (lanes_->CurrentRow() < 0) return;
-    oldEnd = lanes_->Value(lanes_->CurrentRow());
+    if (CurrentRow(*lanes_) < 0) return;
+    oldEnd = CurrentValue(*lanes_);
   }
   CStarLanesDlg dialog(editor_, oldEnd, this);
   if (dialog.exec() == QDialog::Accepted) AfterLanesChanged();
 }
 
 void CGalaxyDlg::DeleteLane() {
-  const int row = lanes_->CurrentRow();
-  if (row < 0 || !editor_.DeleteLane(lanes_->Value(row))) return;
-  lanes_->RemoveRow(row);
+  const int row = CurrentRow(*lanes_);
+  if (row < 0 || !editor_.DeleteLane(laneModel_->Value(row))) return;
+  laneModel_->RemoveRow(row);
   map_->update();
 }
 
 void CGalaxyDlg::EditPlanet() {
-  const int row = planets_->CurrentRow();
+  const int row = CurrentRow(*planets_);
   if (row < 0 || !planetEditor_) return;
-  const int planet = planets_->Value(row);
+  const int planet = planetModel_->Value(row);
+  const auto writes = editor_.Galaxy().PlanetWrites();
   if (const auto name = planetEditor_(editor_, planet)) {
     editor_.PlanetEdited(planet, *name);
     FillPlanets(name_->text());
-    if (const int again = planets_->RowWithValue(planet); again >= 0) planets_->SetCurrentRow(again);
+    if (const int again = planetModel_->RowWithValue(planet); again >= 0) SetCurrentRow(*planets_, again);
+  } else if (editor_.Galaxy().PlanetWrites() != writes) {
+    editor_.RegionsKept();  // the region dialog writes at once
   }
+  ShowKeptNote();
   // Region edits are written at once, so the owners may have changed even after Cancel.
   map_->update();
 }
@@ -381,7 +421,7 @@ void CGalaxyDlg::EditFirstPlanet() {
   for (int s = 0; s < editor_.SystemCount(); ++s) {
     if (editor_.System(s).planets.empty()) continue;
     SelectRowOf(s);
-    planets_->SetCurrentRow(0);
+    SetCurrentRow(*planets_, 0);
     EditPlanet();
     return;
   }
@@ -394,6 +434,7 @@ void CGalaxyDlg::ExploreAllSystems() {
   }
   RefreshExplored();
   FillPlanets(name_->text());
+  ShowKeptNote();
 }
 
 void CGalaxyDlg::accept() {
@@ -401,6 +442,7 @@ void CGalaxyDlg::accept() {
     editor_.Sink().Report(name.error);
     return;
   }
+  if (!NumberBoxesOk({x_, y_, z_})) return;
   if (!editor_.Commit(TypedBoxes())) return;
   QDialog::accept();
 }
@@ -408,14 +450,14 @@ void CGalaxyDlg::accept() {
 void CGalaxyDlg::ApplyColumnWidths() {
   // The widths follow the lists' on-screen widths, as the dialog's layout gives them.
   const int ws = systems_->viewport()->width();
-  systems_->SetColumnWidth(0, 5 * ws / 9 - 2);
-  systems_->SetColumnWidth(1, ws / 3);
+  systems_->setColumnWidth(0, 5 * ws / 9 - 2);
+  systems_->setColumnWidth(1, ws / 3);
   const int wl = lanes_->viewport()->width();
-  lanes_->SetColumnWidth(0, 5 * wl / 9 - 2);
-  lanes_->SetColumnWidth(1, 4 * wl / 9 - 1);
+  lanes_->setColumnWidth(0, 5 * wl / 9 - 2);
+  lanes_->setColumnWidth(1, 4 * wl / 9 - 1);
   const int wp = planets_->viewport()->width();
-  planets_->SetColumnWidth(0, wp / 2 - 2);
-  planets_->SetColumnWidth(1, wp / 2 - 2);
+  planets_->setColumnWidth(0, wp / 2 - 2);
+  planets_->setColumnWidth(1, wp / 2 - 2);
 }
 
 void CGalaxyDlg::showEvent(QShowEvent* event) {

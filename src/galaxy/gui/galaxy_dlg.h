@@ -12,14 +12,17 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QTreeView;
 
 namespace q3 {
 
 class GalaxyMapView;
-class TwoColumnList;
+class RowFilterModel;
+class RowListModel;
 
 class CGalaxyDlg : public QDialog {
   Q_OBJECT
@@ -35,15 +38,18 @@ class CGalaxyDlg : public QDialog {
 
   // The widgets, for tests.
   QComboBox* Players() const { return players_; }
-  TwoColumnList* SystemList() const { return systems_; }
-  TwoColumnList* PlanetList() const { return planets_; }
-  TwoColumnList* LaneList() const { return lanes_; }
+  QTreeView* SystemList() const { return systems_; }
+  QTreeView* PlanetList() const { return planets_; }
+  QTreeView* LaneList() const { return lanes_; }
   QLineEdit* NameBox() const { return name_; }
   QLineEdit* FilterBox() const { return filter_; }
+  QLabel* KeptNote() const { return keptNote_; }
   GalaxyMapView* Map() const { return map_; }
   QAction* MenuAction(const QString& text) const;
   // The row of a system in the System list, or -1 while it is filtered out.
   int RowOf(int system) const;
+  // The system, planet or lane end a row of a list stands for.
+  int ValueAt(const QTreeView* list, int row) const;
 
   // Events, public so that tests drive them as the widgets would; row -1 is a click beside
   // the rows.
@@ -68,6 +74,8 @@ class CGalaxyDlg : public QDialog {
   void FillSystemList();
   void RefreshExplored();
   void OnSystemRow(int row);
+  // A system's cell in the System list (also while the filter hides it).
+  void SetSystemText(int system, int column, const QString& text);
   // The committed name back into a system's row, when it is listed.
   void ShowCommittedName(int system);
   void ShowBoxes(const SystemBoxes& boxes);
@@ -78,6 +86,7 @@ class CGalaxyDlg : public QDialog {
   void ApplyColumnWidths();
   void PreviewCoordinates();
   void AfterLanesChanged();
+  void ShowKeptNote();
 
   GalaxyEditor& editor_;
   Profile* profile_;
@@ -89,14 +98,19 @@ class CGalaxyDlg : public QDialog {
   QMenuBar* menu_ = nullptr;
   QComboBox* players_ = nullptr;
   QLineEdit* filter_ = nullptr;
-  TwoColumnList* systems_ = nullptr;
+  RowListModel* systemModel_ = nullptr;
+  RowFilterModel* systemFilter_ = nullptr;
+  QTreeView* systems_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* x_ = nullptr;
   QLineEdit* y_ = nullptr;
   QLineEdit* z_ = nullptr;
-  TwoColumnList* planets_ = nullptr;
-  TwoColumnList* lanes_ = nullptr;
+  RowListModel* planetModel_ = nullptr;
+  QTreeView* planets_ = nullptr;
+  RowListModel* laneModel_ = nullptr;
+  QTreeView* lanes_ = nullptr;
   GalaxyMapView* map_ = nullptr;
+  QLabel* keptNote_ = nullptr;
 };
 
 }  // namespace q3

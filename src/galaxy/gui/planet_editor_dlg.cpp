@@ -1,5 +1,6 @@
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "platform/gui/game_text_qt.h"
+#include "platform/gui/number_box.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -58,6 +59,7 @@ CRegionDlg::CRegionDlg(const RegionContext& context, const PlanetNameLists& list
   owner_->setCurrentIndex(owner ? int(*owner) : -1);
   population_ = new QLineEdit(Q(BoxText(region.population)), this);
   population_->setObjectName("population");
+  MakeDecimalNumberBox(*population_);
   terrain_ = NameCombo(this, "terrain", lists.terrain);
   baseEcosystem_ = NameCombo(this, "baseEcosystem", lists.ecosystems);
   race_ = new QComboBox(this);
@@ -98,6 +100,10 @@ RegionChoice CRegionDlg::Choice() const {
     if (baseEcosystem_->currentIndex() >= 0) c.baseEcosystemItem = baseEcosystem_->currentIndex();
   }
   return c;
+}
+
+void CRegionDlg::accept() {
+  if (NumberBoxesOk({population_})) QDialog::accept();
 }
 
 // --- Habitability dialog -------------------------------------------------------------------
@@ -161,6 +167,11 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
   terraformedTemperature_ = box("terraformedTemperature");
   atmosphere_ = box("atmosphere");
   terraformedAtmosphere_ = box("terraformedAtmosphere");
+  // The natural values are stored as bytes, the terraformed ones as numbers.
+  MakeWholeNumberBox(*temperature_, 0, 255);
+  MakeWholeNumberBox(*atmosphere_, 0, 255);
+  MakeDecimalNumberBox(*terraformedTemperature_);
+  MakeDecimalNumberBox(*terraformedAtmosphere_);
 
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -179,6 +190,13 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
   add("Gravity", gravity_);
   add("Biodiversity", biodiversity_);
   add("Mineral Richness", minerals_);
+  // The rating is for the galaxy dialog's player's species: the line says which.
+  const std::size_t species = editor.PlayerSpecies();
+  auto* ratedFor = new QLabel(species < context.speciesNames.size() ? "for " + Q(context.speciesNames[species])
+                                                                    : QString("for species %1").arg(species),
+                              this);
+  ratedFor->setObjectName("ratedFor");
+  grid->addWidget(ratedFor, row, 2);
   add("Habitability Rating", rating_, habitabilityEdit);
   add("Temperature", temperature_, terraformedTemperature_, "Terraformed");
   add("Atmosphere", atmosphere_, terraformedAtmosphere_, "Terraformed");
@@ -294,6 +312,7 @@ void CPlanetEditorDlg::accept() {
     sink_.Report(name.error);
     return;
   }
+  if (!NumberBoxesOk({temperature_, atmosphere_, terraformedTemperature_, terraformedAtmosphere_})) return;
   if (editor_.Ok(ReadBoxes())) QDialog::accept();
 }
 

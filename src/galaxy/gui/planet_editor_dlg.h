@@ -39,6 +39,9 @@ class CRegionDlg : public QDialog {
   QComboBox* BaseEcosystem() const { return baseEcosystem_; }
   QComboBox* Race() const { return race_; }
 
+ public Q_SLOTS:
+  void accept() override;
+
  private:
   const RegionContext& context_;
   RegionRecord region_;

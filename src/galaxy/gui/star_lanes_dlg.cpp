@@ -93,6 +93,8 @@ void CStarLanesDlg::accept() {
   if (result == LaneEditResult::Duplicate || result == LaneEditResult::ListFull) return;  // stays open
   if (result == LaneEditResult::Ok)
     QDialog::accept();
+  else if (result == LaneEditResult::Unchanged)
+    reject();  // nothing to apply
   else
     reject();
 }

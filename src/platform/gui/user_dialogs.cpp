@@ -96,6 +96,15 @@ bool QtUserDialogs::AskOverwriteChanged(QWidget* parent, const std::string& file
   return box.exec() == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::AskReplaceDesign(QWidget* parent, const std::string& design, const std::string& file) {
+  QMessageBox box(QMessageBox::Question, "Import",
+                  QStringLiteral("Replace the design \"%1\" with the ship design file \"%2\"?")
+                      .arg(QString::fromStdString(design), QString::fromStdString(file)),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 std::string QtUserDialogs::ChooseGameFolder(QWidget* parent, const std::string& start) {
   return QFileDialog::getExistingDirectory(parent, "Game folder", QString::fromStdString(start)).toStdString();
 }

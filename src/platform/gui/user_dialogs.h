@@ -28,6 +28,8 @@ class UserDialogs {
   // Ship design files (*.SHP) for the Ship List's Export and Import; empty when cancelled.
   virtual std::string SaveShipDesign(QWidget*, const std::string& /*proposed*/) { return {}; }
   virtual std::string OpenShipDesign(QWidget*, const std::string& /*folder*/) { return {}; }
+  // Asked before Import puts a ship design file in place of a design; true to replace it.
+  virtual bool AskReplaceDesign(QWidget*, const std::string& /*design*/, const std::string& /*file*/) { return true; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -43,6 +45,7 @@ class QtUserDialogs : public UserDialogs {
   std::string ChooseGameFolder(QWidget* parent, const std::string& start) override;
   std::string SaveShipDesign(QWidget* parent, const std::string& proposed) override;
   std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
+  bool AskReplaceDesign(QWidget* parent, const std::string& design, const std::string& file) override;
 };
 
 }  // namespace q3

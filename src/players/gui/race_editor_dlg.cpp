@@ -147,9 +147,7 @@ void CRaceEditorDlg::Refresh() {
   total_->setVisible(view.showTotal);
   total_->setText(QString::number(editor_->Total()));
 
-  QStringList modifiers;
-  for (const auto& m : editor_->PreviewModifiers(doc_.races[record_])) modifiers << Text(ModifierText(m));
-  preview_->setText("OK writes: " + (modifiers.isEmpty() ? QString("no modifiers") : modifiers.join(", ")));
+  preview_->setText(Text(editor_->OkWritesText(doc_.races[record_])));
 }
 
 int CRaceEditorDlg::exec() {

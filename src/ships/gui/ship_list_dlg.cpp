@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/native.h"
 #include "save/ship_design.h"
 #include "ships/design_file.h"
 #include "ships/gui/component_dialogs.h"
@@ -128,6 +129,9 @@ void CShipListDlg::OnImport() {
   const int row = designs_->currentRow();
   const std::string path = services_.dialogs->OpenShipDesign(this, ShipFileFolder(services_.installFolder));
   if (path.empty()) return;
+  // The design goes for good: the user confirms which one and with what.
+  const std::string file = Utf8FromPath(PathFromUtf8(path).filename());
+  if (!services_.dialogs->AskReplaceDesign(this, designs_->currentItem()->text().toStdString(), file)) return;
   auto& location = doc_.players.slots[std::size_t(Slot())].designs[std::size_t(index)];
   if (!ImportDesignFile(doc_.image, *doc_.players.sectionOffset, location, path, *services_.sink)) return;
   doc_.edited = true;
