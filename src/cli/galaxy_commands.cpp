@@ -1,6 +1,6 @@
-// systems, planets, explore, toggle-explored, flatten, remove-wormholes, edit-system, add-lane,
-// delete-lane, toggle-lane, edit-lane, edit-planet, edit-region (--all), target-climate,
-// replace-populations, export-coordinates, habitability: the galaxy dialogs'
+// systems, planets, explore, toggle-explored, flatten, remove-wormholes, recompute-lanes, map,
+// edit-system, add-lane, delete-lane, toggle-lane, edit-lane, edit-planet, edit-region (--all),
+// target-climate, replace-populations, export-coordinates, habitability: the galaxy dialogs'
 // operations on the command line. Editing commands end with WriteSystems, as the galaxy
 // dialog's OK does, and then save.
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include "cli/cli.h"
 #include "galaxy/galaxy_edit.h"
 #include "galaxy/habitability.h"
+#include "galaxy/map_scene.h"
+#include "galaxy/map_svg.h"
 #include "galaxy/planet_edit.h"
 #include "galaxy/planet_editor.h"
 #include "save/galaxy.h"
@@ -274,26 +276,59 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       return Finish(ctx, *g, o->target);
     });
   }
-  for (const bool flatten : {true, false}) {
+  struct BulkCommand {
+    const char* name;
+    const char* help;
+    void (*run)(GalaxyState&);
+  };
+  for (const BulkCommand& bulk :
+       {BulkCommand{"flatten", "Flatten Galaxy: every z to 0, lane lengths recomputed", FlattenGalaxy},
+        BulkCommand{"remove-wormholes", "Remove Wormholes from every lane list", RemoveWormholes},
+        BulkCommand{"recompute-lanes", "Recompute Lane Lengths: every lane's length from the coordinates, z kept",
+                    RecomputeLaneLengths}}) {
     struct Options {
       std::string game;
       WriteTarget target;
     };
     auto o = std::make_shared<Options>();
-    const std::string name = flatten ? "flatten" : "remove-wormholes";
-    auto* cmd = EditCommand(
-        app, name,
-        flatten ? "Flatten Galaxy: every z to 0, lane lengths recomputed" : "Remove Wormholes from every lane list",
-        o->game, o->target);
-    OnRun(*cmd, ctx, [&ctx, o, flatten, name] {
-      if (!CheckWriteTarget(o->target, name)) return kExitUsage;
+    auto* cmd = EditCommand(app, bulk.name, bulk.help, o->game, o->target);
+    OnRun(*cmd, ctx, [&ctx, o, bulk] {
+      if (!CheckWriteTarget(o->target, bulk.name)) return kExitUsage;
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
-      if (flatten)
-        FlattenGalaxy(*g->galaxy);
-      else
-        RemoveWormholes(*g->galaxy);
+      bulk.run(*g->galaxy);
       return Finish(ctx, *g, o->target);
+    });
+  }
+  {
+    auto* cmd = app.add_subcommand("map", "Write the galaxy map as an SVG picture");
+    struct Options {
+      std::string game;
+      std::string output;
+      std::optional<int> player;
+      bool names = false;
+    };
+    auto o = std::make_shared<Options>();
+    cmd->add_option("GAME", o->game, "Savegame")->required();
+    cmd->add_option("--player", o->player,
+                    "Player slot whose unexplored systems are dimmed, as the galaxy dialog's player list counts "
+                    "(default: none dimmed)")
+        ->check(WholeNumber(INT_MIN, INT_MAX))
+        ->type_name("SLOT");
+    cmd->add_flag("--names", o->names, "Write the systems' names beside them");
+    cmd->add_option("-o,--output", o->output, "SVG file to write, - for standard output")->required();
+    OnRun(*cmd, ctx, [&ctx, o] {
+      auto g = OpenWithGalaxy(ctx, o->game);
+      if (!g) return kExitFailure;
+      std::optional<std::uint8_t> player;
+      if (o->player && !(player = PlayerNumber(*g->doc, *o->player, "map", false))) return kExitUsage;
+      // The owners' colours from the game's colour table when it is there, else the defaults.
+      RecordingSink quiet;
+      SharedPlayerColours().Load(Config(ctx).Slot(kPlayerColorsSlot), quiet);
+      const auto& galaxy = *g->galaxy;
+      const MapScene scene = BuildMapScene(galaxy, g->doc->players.slots, player,
+                                           [&galaxy](int s) { return ReadSystemOwners(galaxy, s); });
+      return WriteExport(ctx, o->output, MapSvg(scene, {.names = o->names}));
     });
   }
   {

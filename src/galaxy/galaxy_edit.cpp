@@ -171,6 +171,10 @@ void ExploreAllStarlanes(GalaxyState& galaxy, std::uint8_t player) {
 
 void FlattenGalaxy(GalaxyState& galaxy) {
   for (auto& s : galaxy.systems) s.z = 0;
+  RecomputeLaneLengths(galaxy);
+}
+
+void RecomputeLaneLengths(GalaxyState& galaxy) {
   for (auto& s : galaxy.systems) {
     for (auto& l : s.lanes) {
       if (ValidSystem(galaxy, l.from) && ValidSystem(galaxy, l.to))

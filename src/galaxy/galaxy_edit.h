@@ -58,6 +58,10 @@ void ExploreAllStarlanes(GalaxyState& galaxy, std::uint8_t player);
 // z := 0 everywhere, then every lane between valid systems gets its straight-line length.
 void FlattenGalaxy(GalaxyState& galaxy);
 
+// Every lane between valid systems gets the straight-line distance of its ends, z included:
+// Flatten's lengths without the flattening, for systems moved on the map or in the boxes.
+void RecomputeLaneLengths(GalaxyState& galaxy);
+
 // Removes every wormhole ('H') from every lane list.
 void RemoveWormholes(GalaxyState& galaxy);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace q3 {
 
@@ -157,6 +158,88 @@ void GalaxyEditor::RemoveWormholes() {
   q3::RemoveWormholes(galaxy_);
 }
 
+void GalaxyEditor::RecomputeLaneLengths() {
+  Did("Recompute Lane Lengths");
+  q3::RecomputeLaneLengths(galaxy_);
+}
+
+MapScene GalaxyEditor::Scene(std::optional<MapPoint> currentAt) const {
+  const std::optional<std::uint8_t> player =
+      player_ < playerCount_ ? std::optional<std::uint8_t>(PlayerNumber()) : std::nullopt;
+  MapScene scene = BuildMapScene(galaxy_, slots_, player, [this](int s) { return SystemOwners(s); });
+  if (currentAt && current_ >= 0 && current_ < int(scene.systems.size()))
+    scene.systems[std::size_t(current_)].at = *currentAt;
+  return scene;
+}
+
+std::optional<SystemBoxes> GalaxyEditor::BeginMove(int system, const SystemBoxes& typed) {
+  if (system < 0 || system >= SystemCount()) return std::nullopt;
+  moveBoxes_ = system == current_ ? typed : *SelectSystem(system, typed);
+  const auto& s = System(system);
+  moving_ = system;
+  moveFrom_ = {s.x, s.y};
+  moved_ = false;
+  return moveBoxes_;
+}
+
+std::optional<SystemBoxes> GalaxyEditor::MoveTo(MapPoint at) {
+  if (moving_ < 0 || moving_ != current_) return std::nullopt;
+  SystemBoxes boxes = moveBoxes_;
+  boxes.x = BoxText(at.x);
+  boxes.y = BoxText(at.y);
+  // As if typed and committed: the same reading of the boxes, z left as it is.
+  auto& s = galaxy_.systems[std::size_t(moving_)];
+  s.x = NumberFromBox(boxes.x, s.x);
+  s.y = NumberFromBox(boxes.y, s.y);
+  moved_ = true;
+  return boxes;
+}
+
+std::optional<SystemBoxes> GalaxyEditor::CancelMove() {
+  if (moving_ < 0) return std::nullopt;
+  auto& s = galaxy_.systems[std::size_t(moving_)];
+  s.x = moveFrom_.x;
+  s.y = moveFrom_.y;
+  moving_ = -1;
+  moved_ = false;
+  return moveBoxes_;
+}
+
+bool GalaxyEditor::EndMove() {
+  if (moving_ < 0) return false;
+  moving_ = -1;
+  if (moved_) Did("Move System");
+  return std::exchange(moved_, false);
+}
+
+LaneEditResult GalaxyEditor::AddLane(int from, int to, const SystemBoxes& typed) {
+  if (from != current_ && !SelectSystem(from, typed)) return LaneEditResult::Invalid;
+  return EditLane(-1, to);
+}
+
+StarlaneRecord* GalaxyEditor::LaneAt(const LaneRef& lane) {
+  if (lane.system < 0 || lane.system >= SystemCount()) return nullptr;
+  auto& lanes = galaxy_.systems[std::size_t(lane.system)].lanes;
+  return lane.index < lanes.size() ? &lanes[lane.index] : nullptr;
+}
+
+std::optional<std::string> GalaxyEditor::ToggleLane(const LaneRef& lane) {
+  StarlaneRecord* l = LaneAt(lane);
+  if (!l || (l->type != 'L' && l->type != 'H')) return std::nullopt;
+  Did("Toggle Lane Type");
+  l->type = l->type == 'H' ? 'L' : 'H';
+  return std::string(l->type == 'H' ? kWormholeText : kStarlaneText);
+}
+
+bool GalaxyEditor::DeleteLane(const LaneRef& lane) {
+  const StarlaneRecord* l = LaneAt(lane);
+  if (!l || l->type == 'O') return false;  // never listed, never changed
+  auto& lanes = galaxy_.systems[std::size_t(lane.system)].lanes;
+  lanes.erase(lanes.begin() + std::ptrdiff_t(lane.index));
+  Did("Delete Starlane");
+  return true;
+}
+
 void GalaxyEditor::Did(std::string_view operation) {
   if (editName_.empty())
     editName_ = operation;
@@ -202,24 +285,8 @@ const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {
   }
   auto& cached = owners_.at(std::size_t(system));
   if (cached) return *cached;
-  cached.emplace();
-  // The map asks for every system while it paints: a planet that does not walk just adds no
-  // owner here, its message comes when the planet itself is opened.
-  RecordingSink quiet;
-  for (const auto& ref : System(system).planets) {
-    const auto planet = galaxy_.ReadPlanet(ref.offset, quiet);
-    if (!planet) continue;
-    for (const auto& r : planet->regions)
-      if (r.owner != 255 && std::find(cached->begin(), cached->end(), r.owner) == cached->end())
-        cached->push_back(r.owner);
-  }
+  cached = ReadSystemOwners(galaxy_, system);
   return *cached;
-}
-
-std::optional<int> GalaxyEditor::PlayerColourIndex(std::uint8_t playerNumber) const {
-  for (const auto& s : slots_)
-    if (s.id == playerNumber) return int(s.colour % 32);
-  return std::nullopt;
 }
 
 bool GalaxyEditor::Commit(const SystemBoxes& typed) {

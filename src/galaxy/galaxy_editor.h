@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "galaxy/galaxy_edit.h"
+#include "galaxy/map_scene.h"
 #include "platform/messages.h"
 #include "save/galaxy.h"
 #include "save/image.h"
@@ -100,6 +101,30 @@ class GalaxyEditor {
   // Flatten; the boxes then show the flattened current system (typed text is dropped).
   std::optional<SystemBoxes> FlattenGalaxy();
   void RemoveWormholes();
+  // Every lane's length from the current coordinates (moves themselves keep the lengths).
+  void RecomputeLaneLengths();
+
+  // --- Map -----------------------------------------------------------------------------------
+  // The map's picture for the selected player. currentAt: where the boxes put the current
+  // system while they are not committed (nothing: as stored).
+  MapScene Scene(std::optional<MapPoint> currentAt = std::nullopt) const;
+  // Dragging a system with "Move systems" on. BeginMove selects the system as a click in the
+  // list does (the boxes go into the previous one) and returns its boxes; typed: the boxes as
+  // the user left them. Each MoveTo types the point's x and y into the X and Y boxes ("%.4f")
+  // and commits them as SelectSystem would, z and name untouched; it returns the boxes to show.
+  // CancelMove (Escape) puts the system back and returns the boxes as they were; EndMove ends
+  // the drag, true when it moved the system. Nothing of it reaches the image before Commit.
+  std::optional<SystemBoxes> BeginMove(int system, const SystemBoxes& typed);
+  std::optional<SystemBoxes> MoveTo(MapPoint at);
+  std::optional<SystemBoxes> CancelMove();
+  bool EndMove();
+  int Moving() const { return moving_; }
+  // Shift-drag from one system to another: `from` becomes current (as BeginMove), then the
+  // Lanes' Add with `to` as the chosen system.
+  LaneEditResult AddLane(int from, int to, const SystemBoxes& typed);
+  // Right-click on a lane of the map: the lane itself, as the scene names it.
+  std::optional<std::string> ToggleLane(const LaneRef& lane);
+  bool DeleteLane(const LaneRef& lane);
 
   // --- Planets -----------------------------------------------------------------------------
   // The planet behind a row of the current system, read fresh from the image.
@@ -110,8 +135,6 @@ class GalaxyEditor {
   // Read once per system and kept until a planet or region is written (by this dialog or the
   // planet editor, whether it then ends with OK or Cancel).
   const std::vector<std::uint8_t>& SystemOwners(int system) const;
-  // The colour index (0..31) of the player with a player number, when a slot carries it.
-  std::optional<int> PlayerColourIndex(std::uint8_t playerNumber) const;
 
   // --- Closing -----------------------------------------------------------------------------
   // OK: the boxes into the current system, then WriteSystems. False when the section could
@@ -140,6 +163,7 @@ class GalaxyEditor {
 
  private:
   void CommitBoxes(const SystemBoxes& typed);
+  StarlaneRecord* LaneAt(const LaneRef& lane);
   void Did(std::string_view operation);
   void Keep(std::string_view operation);
 
@@ -153,6 +177,10 @@ class GalaxyEditor {
   int current_ = -1;
   mutable std::vector<std::optional<std::vector<std::uint8_t>>> owners_;
   mutable std::uint64_t ownersAt_ = 0;  // the galaxy's PlanetWrites when owners_ was started
+  int moving_ = -1;                     // the system being dragged
+  MapPoint moveFrom_;                   // its coordinates when the drag began
+  SystemBoxes moveBoxes_;               // its boxes when the drag began
+  bool moved_ = false;
   std::string editName_;
   std::vector<std::string> kept_;
 };

@@ -184,8 +184,8 @@ TEST(GalaxyEditor, OwnersAndColoursForTheMap) {
   EXPECT_EQ(e.editor.SystemOwners(0), (std::vector<std::uint8_t>{5, 0}));
   EXPECT_TRUE(e.editor.SystemOwners(1).empty());
   EXPECT_TRUE(e.editor.SystemOwners(3).empty());  // no planet list
-  EXPECT_EQ(e.editor.PlayerColourIndex(5), 37 % 32);
-  EXPECT_EQ(e.editor.PlayerColourIndex(9), std::nullopt);
+  EXPECT_EQ(OwnerColour(e.slots, 5), SharedPlayerColours()[37 % 32]);
+  EXPECT_EQ(OwnerColour(e.slots, 9), kMapUnknownOwner);
 }
 
 TEST(GalaxyEditor, PlanetRowsAndEditedName) {
