@@ -76,15 +76,14 @@ bool CheckWriteTarget(WriteTarget& target, std::string_view command) {
   return true;
 }
 
-std::optional<std::string> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
-                                    std::string_view option) {
+std::optional<GameText> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
+                                 std::string_view option) {
   auto converted = GameTextFromUtf8(utf8);
   if (!converted.Ok()) {
     std::cerr << "q3save " << command << ": " << option << ": " << converted.error << '\n';
     return std::nullopt;
   }
-  converted.text.resize(std::min(converted.text.size(), maxChars));
-  return std::move(converted.text);
+  return converted.text.Prefix(maxChars);
 }
 
 const Configuration& Config(Context& ctx) {

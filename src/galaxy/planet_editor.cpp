@@ -36,6 +36,11 @@ std::string NameAt(const std::vector<std::string>& list, int index) {
   return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : std::string();
 }
 
+std::vector<std::string> RatingItems(const PlanetNameLists& lists) {
+  if (lists.habitability.empty()) return {};
+  return {lists.habitability.begin() + 1, lists.habitability.end()};
+}
+
 PlanetEditor::PlanetEditor(GalaxyState& galaxy, PlanetRecord planet, HabitabilityTable& table,
                            std::uint8_t playerSpecies, PlanetNameLists lists, MessageSink& sink)
     : galaxy_(galaxy),
@@ -83,6 +88,11 @@ bool PlanetEditor::EditRegion(std::size_t j, const RegionChoice& choice) {
   if (!galaxy_.WriteRegion(edited, sink_)) return false;
   planet_.regions[j] = edited;
   return true;
+}
+
+std::optional<std::size_t> PlanetEditor::GlobalEditPreset(std::optional<std::size_t> selectedRow) const {
+  if (planet_.regions.empty()) return std::nullopt;
+  return selectedRow && *selectedRow < planet_.regions.size() ? *selectedRow : 0;
 }
 
 void PlanetEditor::GlobalEdit(const RegionChoice& choice, std::optional<std::size_t> preset) {

@@ -32,6 +32,10 @@ std::optional<PlanetNameLists> LoadPlanetNameLists(const std::string& enumsArchi
 // An entry of a name list; an index the list does not reach shows as empty text.
 std::string NameAt(const std::vector<std::string>& list, int index);
 
+// The habitability dialog's rating list: the habitability names from the second on; item r is
+// rating choice r (0 the best).
+std::vector<std::string> RatingItems(const PlanetNameLists& lists);
+
 struct RegionRow {
   std::string number, terrain, ecosystem, fertility;
 };
@@ -60,6 +64,8 @@ class PlanetEditor {
 
   // Region dialog, single mode: the choice into region j, written at once.
   bool EditRegion(std::size_t j, const RegionChoice& choice);
+  // The region Global Edit starts from: the selected row, else the first; none without regions.
+  std::optional<std::size_t> GlobalEditPreset(std::optional<std::size_t> selectedRow) const;
   // Global Edit: every region from the choice, pre-set from region `preset`; written by Ok.
   void GlobalEdit(const RegionChoice& choice, std::optional<std::size_t> preset);
   // Ok: the boxes into the planet, WritePlanet. The planet keeps every byte when nothing

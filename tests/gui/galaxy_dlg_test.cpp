@@ -17,10 +17,10 @@
 #include "app/config.h"
 #include "app/gui/main_dlg.h"
 #include "app/gui/progress_wnd.h"
-#include "gamedata/player_colours.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/planet_editor_dlg.h"
 #include "galaxy/gui/star_lanes_dlg.h"
+#include "gamedata/player_colours.h"
 #include "gui/stand_ins.h"
 #include "platform/gui/two_column_list.h"
 #include "save/planets.h"
@@ -264,6 +264,51 @@ TEST_F(GalaxyDlgTest, SortAndFlatten) {
   EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
 }
 
+TEST_F(GalaxyDlgTest, FlattenDropsATypedNameFromTheRowAndPlanets) {
+  QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg->NameBox(), "Helios");
+  EXPECT_EQ(Systems()->Text(0, 0), "Helios");
+  dlg->MenuAction("Flatten Galaxy")->trigger();
+  EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+  EXPECT_EQ(Systems()->Text(0, 0), "Sol");
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
+  EXPECT_EQ(Reread()[0].name.Bytes(), "Sol");
+}
+
+// Names hold the game's 8-bit characters: 0xC9 is "É", 0xE9 "é".
+test::GalaxySpec Accented() {
+  test::GalaxySpec g = Square();
+  g.systems[0].name = "\xC9toile";
+  g.systems[2].name = "S\xE9ville";
+  return g;
+}
+
+class AccentedGalaxyDlgTest : public GalaxyDlgTest {
+ protected:
+  AccentedGalaxyDlgTest() : GalaxyDlgTest(Accented()) {}
+};
+
+TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Étoile", "Vega", "Séville", "Deneb", "Murk"}));
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Étoile I", "Étoile II"}));
+  // Typed names: the planets follow the box, character for character.
+  QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg->NameBox(), "Zoé");
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Zoé I", "Zoé II"}));
+  dlg->NameBox()->setText("Étoile");
+
+  struct Case {
+    const char* filter;
+    QStringList systems;
+  };
+  for (const Case& c : {Case{"Ét", {"Étoile"}}, Case{"évi", {"Séville"}}, Case{"É", {"Étoile"}},
+                        Case{"e", {"Étoile", "Vega", "Séville", "Deneb"}}, Case{"Ł", {}}}) {
+    SCOPED_TRACE(c.filter);
+    dlg->FilterBox()->setText(QString::fromUtf8(c.filter));
+    EXPECT_EQ(Column(Systems(), 0), c.systems);
+  }
+}
+
 // Whether the map, painted now, rings a system in a colour: some pixel at the first ring's
 // radius has it.
 bool RingAround(GalaxyMapView& map, int system, QColor colour) {
@@ -276,7 +321,8 @@ bool RingAround(GalaxyMapView& map, int system, QColor colour) {
       if (d2 < 25 || d2 > 49 || !image.rect().contains(at + QPoint(dx, dy))) continue;
       const QColor c = image.pixelColor(at + QPoint(dx, dy));
       if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-              std::abs(c.blue() - colour.blue()) <= 12)
+              std::abs(c.blue() - colour.blue()) <=
+          12)
         return true;
     }
   return false;
@@ -481,7 +527,9 @@ TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
 }
 
 TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
-  CPlanetHabitabilityDlg dlg({"Unrated", "Ideal", "Good"}, {"Human", "Saurian"}, sink);
+  PlanetNameLists lists;
+  lists.habitability = {"Unrated", "Ideal", "Good"};
+  CPlanetHabitabilityDlg dlg(RatingItems(lists), {"Human", "Saurian"}, sink);
   EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
   EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on
   dlg.Ratings()->setCurrentRow(0);

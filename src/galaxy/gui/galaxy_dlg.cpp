@@ -23,7 +23,9 @@ namespace q3 {
 namespace {
 
 // Names and every other text of the savegame are 8-bit game texts.
-QString Q(std::string_view text) { return GameTextToQString(text); }
+QString Q(const GameText& text) { return GameTextToQString(text); }
+// The editor's own texts (marks, lane types, numbers).
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 TwoColumnList* MakeList(QWidget* parent, const char* name, const QString& first, const QString& second) {
   auto* list = new TwoColumnList(first, second, parent);
@@ -198,7 +200,12 @@ void CGalaxyDlg::BuildMenu() {
   edit->addAction("Explore All Systems", this, &CGalaxyDlg::ExploreAllSystems);
   edit->addSeparator();
   edit->addAction("Flatten Galaxy", this, [this] {
-    if (const auto boxes = editor_.FlattenGalaxy()) ShowBoxes(*boxes);
+    if (const auto boxes = editor_.FlattenGalaxy()) {
+      // The typed name is dropped: the row and the planets show the stored one again.
+      ShowBoxes(*boxes);
+      ShowCommittedName(editor_.Current());
+      FillPlanets(name_->text());
+    }
     map_->SetPreview(-1, std::nullopt);
     FillLanes();
     map_->update();
@@ -224,13 +231,14 @@ int CGalaxyDlg::RowOf(int system) const {
 
 void CGalaxyDlg::FillSystemList() {
   filling_ = true;
-  const std::string filter = filter_->text().toStdString();
+  // A character no name can hold matches no system.
+  const auto filter = GameTextFromQString(filter_->text());
   const QString mark = Q(kExploredMark);
   std::vector<TwoColumnList::Row> rows;
   rows.reserve(order_.size());
   for (int s : order_) {
     const auto& system = editor_.System(s);
-    if (!NameMatchesFilter(system.name, filter)) continue;
+    if (!filter.Ok() || !NameMatchesFilter(system.name, filter.text)) continue;
     // The current system's row shows what its name box holds (RenamePreview).
     const QString name = s == editor_.Current() ? name_->text() : Q(system.name);
     rows.push_back({{name, editor_.ExploredText(s).empty() ? QString() : mark}, s});
@@ -251,8 +259,12 @@ SystemBoxes CGalaxyDlg::TypedBoxes() const {
   // A name with a character the savegame cannot hold keeps the stored one; the box says why
   // and OK refuses it.
   const auto name = GameTextFromQString(name_->text());
-  const std::string stored = editor_.Current() >= 0 ? editor_.System(editor_.Current()).name : std::string();
-  return {name.Ok() ? name.text : stored, x_->text().toStdString(), y_->text().toStdString(), z_->text().toStdString()};
+  return {name.Ok() ? name.text : StoredName(), x_->text().toStdString(), y_->text().toStdString(),
+          z_->text().toStdString()};
+}
+
+GameText CGalaxyDlg::StoredName() const {
+  return editor_.Current() >= 0 ? editor_.System(editor_.Current()).name : GameText();
 }
 
 void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
@@ -303,7 +315,8 @@ void CGalaxyDlg::FillLanes() {
 void CGalaxyDlg::FillPlanets(const QString& name) {
   std::vector<TwoColumnList::Row> rows;
   int j = 0;
-  for (const auto& planet : editor_.Planets(name.toStdString()))
+  const auto typed = GameTextFromQString(name);
+  for (const auto& planet : editor_.Planets(typed.Ok() ? typed.text : StoredName()))
     rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
   planets_->SetRows(std::move(rows));
 }

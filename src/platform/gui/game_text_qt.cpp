@@ -2,8 +2,8 @@
 
 namespace q3 {
 
-QString GameTextToQString(std::string_view gameText) {
-  return QString::fromLatin1(gameText.data(), qsizetype(gameText.size()));
+QString GameTextToQString(const GameText& text) {
+  return QString::fromLatin1(text.Bytes().data(), qsizetype(text.size()));
 }
 
 GameTextResult GameTextFromQString(const QString& text) {

@@ -3,14 +3,13 @@
 // and typed names checked before they go into the savegame.
 #include <QLineEdit>
 #include <QString>
-#include <string_view>
 
 #include "save/game_text.h"
 
 namespace q3 {
 
 // A game text for a widget, every character kept.
-QString GameTextToQString(std::string_view gameText);
+QString GameTextToQString(const GameText& text);
 // What the user typed as a game text, or the reason it is refused (naming the character).
 GameTextResult GameTextFromQString(const QString& text);
 
