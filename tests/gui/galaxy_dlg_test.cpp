@@ -29,16 +29,19 @@
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
 
+using test::operator""_gt;
+
 std::vector<PlayerSlot> Slots() {
   std::vector<PlayerSlot> slots(3);
-  slots[0].name = "New Zeraths";
-  slots[1].name = "Alice";
+  slots[0].name = "New Zeraths"_gt;
+  slots[1].name = "Alice"_gt;
   slots[1].id = 1;
-  slots[2].name = "Guardian";
+  slots[2].name = "Guardian"_gt;
   slots[2].id = 0x20;
   return slots;
 }
@@ -129,7 +132,7 @@ TEST_F(GalaxyDlgTest, ASecondDialogOpensAfresh) {
     EXPECT_EQ(dlg->NameBox()->text(), "Sol");
     EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
     EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega", "Rigel"}));
-    EXPECT_EQ(editor.System(2).name, "Rigel");
+    EXPECT_EQ(editor.System(2).name, "Rigel"_gt);
     EXPECT_EQ(editor.System(2).x, 10);
   }
 }
@@ -152,9 +155,9 @@ TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   dlg->accept();
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   const auto systems = Reread();
-  EXPECT_EQ(systems[0].name, "Helios");
+  EXPECT_EQ(systems[0].name, "Helios"_gt);
   EXPECT_EQ(systems[0].y, -2.5);
-  EXPECT_EQ(systems[1].name, "Vega");
+  EXPECT_EQ(systems[1].name, "Vega"_gt);
 }
 
 TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
@@ -441,8 +444,8 @@ class PlanetEditorDlgTest : public ::testing::Test {
     EXPECT_TRUE(galaxy.Read(sink, progress));
     context.slots = Slots();
     context.playerCount = 2;
-    context.races = {{0, 1, "Humans"}, {1, 2, "Saurians"}};
-    context.speciesNames = {"Human", "Saurian"};
+    context.races = {{0, 1, "Humans"_gt}, {1, 2, "Saurians"_gt}};
+    context.speciesNames = {"Human"_gt, "Saurian"_gt};
   }
   static test::GalaxySpec Plan() {
     test::GalaxySpec g;
@@ -484,7 +487,7 @@ TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   const auto planet = Planet();
-  EXPECT_EQ(planet.name, "Newhome");
+  EXPECT_EQ(planet.name, "Newhome"_gt);
   EXPECT_EQ(planet.naturalTemperature, 60);
   EXPECT_EQ(planet.temperature, 60.0);
   EXPECT_EQ(planet.atmosphere, 50.0);
@@ -529,7 +532,7 @@ TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
 TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
   PlanetNameLists lists;
   lists.habitability = {"Unrated", "Ideal", "Good"};
-  CPlanetHabitabilityDlg dlg(RatingItems(lists), {"Human", "Saurian"}, sink);
+  CPlanetHabitabilityDlg dlg(RatingItems(lists), {"Human"_gt, "Saurian"_gt}, sink);
   EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
   EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on
   dlg.Ratings()->setCurrentRow(0);
