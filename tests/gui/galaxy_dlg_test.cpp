@@ -291,6 +291,26 @@ class AccentedGalaxyDlgTest : public GalaxyDlgTest {
   AccentedGalaxyDlgTest() : GalaxyDlgTest(Accented()) {}
 };
 
+// A stored name longer than the name box lets anyone type is shown whole and kept by OK.
+test::GalaxySpec LongName() {
+  test::GalaxySpec g = Square();
+  g.systems[0].name = std::string(300, 'L');
+  return g;
+}
+
+class LongNameGalaxyDlgTest : public GalaxyDlgTest {
+ protected:
+  LongNameGalaxyDlgTest() : GalaxyDlgTest(LongName()) {}
+};
+
+TEST_F(LongNameGalaxyDlgTest, OkWithoutTypingKeepsTheWholeName) {
+  EXPECT_EQ(dlg->NameBox()->text().size(), 300);
+  Systems()->SetCurrentRow(1);
+  EXPECT_EQ(dlg->NameBox()->maxLength(), 255);  // the limit for typing holds for other names
+  dlg->accept();
+  EXPECT_EQ(image.Data(), before);
+}
+
 TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
   EXPECT_EQ(Column(Systems(), 0), (QStringList{"Étoile", "Vega", "Séville", "Deneb", "Murk"}));
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Étoile I", "Étoile II"}));

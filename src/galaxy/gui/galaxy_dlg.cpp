@@ -269,7 +269,7 @@ GameText CGalaxyDlg::StoredName() const {
 
 void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
   filling_ = true;
-  name_->setText(Q(boxes.name));
+  ShowName(*name_, boxes.name);
   x_->setText(Q(boxes.x));
   y_->setText(Q(boxes.y));
   z_->setText(Q(boxes.z));

@@ -207,7 +207,7 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
   // Open step 4: each natural value before its current one, so the mirroring that typing
   // starts does not overwrite the current value.
   const PlanetBoxes b = editor.Boxes();
-  name_->setText(Q(b.name));
+  ShowName(*name_, b.name);
   gravity_->setCurrentIndex(b.gravity < gravity_->count() ? b.gravity : -1);
   biodiversity_->setCurrentIndex(b.biodiversity < biodiversity_->count() ? b.biodiversity : -1);
   minerals_->setCurrentIndex(b.mineralRichness < minerals_->count() ? b.mineralRichness : -1);

@@ -18,5 +18,8 @@ GameTextResult GameTextFromQString(const QString& text);
 // silently). maxChars limits the box in characters. The dialog reads the box with
 // GameTextFromQString and refuses OK while that fails.
 void WatchNameBox(QLineEdit& box, int maxChars);
+// Shows a stored name in a name box whole, even one longer than the box lets the user type:
+// OK without typing then gives back the name as it was.
+void ShowName(QLineEdit& box, const GameText& name);
 
 }  // namespace q3

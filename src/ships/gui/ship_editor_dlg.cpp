@@ -151,7 +151,7 @@ void CShipEditorDlg::Build() {
   const ShipDesign& d = editor_->Design();
   role_->setCurrentIndex(d.role < kRoles.size() ? int(d.role) : -1);
   connect(role_, &QComboBox::currentIndexChanged, this, [this](int role) { editor_->SetRole(role); });
-  name_->setText(GameTextToQString(d.name));
+  ShowName(*name_, d.name);
   obsolete_->setChecked(d.obsolete != 0);
   ShowLines(-1);
   connect(components_, &QListWidget::currentRowChanged, this, [this](int) { ShowDetails(); });
