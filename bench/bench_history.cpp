@@ -54,7 +54,7 @@ void RenameSteps(benchmark::State& state) {
     q3::History history;
     for (int i = 0; i < kSteps; ++i) {
       auto before = q3::CaptureState(doc);
-      doc.players.slots[std::size_t(1 + i % 30)].name = "Renamed player " + std::to_string(i);
+      doc.players.slots[std::size_t(1 + i % 30)].name = q3::GameText::FromBytes("Renamed player " + std::to_string(i));
       if (!q3::WritePlayerRecords(doc)) state.SkipWithError("rename failed");
       history.Record(std::move(before), doc, "Rename Player");
     }

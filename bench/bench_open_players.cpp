@@ -43,7 +43,7 @@ void OpenWithNames(benchmark::State& state) {
   const q3::OpenOptions options{"", f.names, "", {}};
   for (auto _ : state) {
     auto doc = q3::OpenDocument(f.path, sink, progress, options);
-    if (!doc || doc->techs.Records().back().displayName.rfind("Technology", 0) != 0) state.SkipWithError("names");
+    if (!doc || doc->techs.Records().back().displayName.Bytes().rfind("Technology", 0) != 0) state.SkipWithError("names");
     benchmark::DoNotOptimize(doc.get());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.size));

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   q3::ExploreAllSystems(galaxy, 3, sink, progress);
   q3::FlattenGalaxy(galaxy);
   if (!galaxy.systems.empty()) {
-    galaxy.systems[0].name += "x";
+    galaxy.systems[0].name = q3::GameText::FromBytes(galaxy.systems[0].name.Bytes() + "x");
     q3::EditStarlane(galaxy, 0, -1, int(galaxy.systems.size()) - 1, sink);
   }
   if (!galaxy.WriteSystems(sink)) __builtin_trap();

@@ -164,8 +164,16 @@ OpenOptions MakeOpenOptions(const Configuration& config) {
   o.uiElemArchive = config.Slot(kUIElemSlot);
   o.technologyArchive = config.Slot(kTechnologySlot);
   o.habitabilityArchive = config.Slot(kHabitabilitySlot);
-  o.weaponTables = {config.Slot(kWeaponsTableSlot), config.Slot(kFighterWeaponsSlot), config.Slot(kMissileInfoSlot)};
   return o;
+}
+
+std::optional<PlanetNameLists> LoadPlanetNameLists(const Configuration& config, MessageSink& sink) {
+  return LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot),
+                             config.installFolder + std::string(SlotInfoOf(kUIElemSlot).defaultPath), sink);
+}
+
+WeaponTablePaths WeaponTablesOf(const Configuration& config) {
+  return {config.Slot(kWeaponsTableSlot), config.Slot(kFighterWeaponsSlot), config.Slot(kMissileInfoSlot)};
 }
 
 bool FindFilesNamed(const std::string& folder, std::string_view name, std::vector<std::string>& result) {

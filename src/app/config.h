@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/document.h"
+#include "galaxy/planet_editor.h"
 #include "platform/install_folder.h"
 #include "platform/messages.h"
+#include "ships/weapon_tables.h"
 
 namespace q3 {
 
@@ -86,6 +88,12 @@ std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink);
 
 // The archive paths Open needs.
 OpenOptions MakeOpenOptions(const Configuration& config);
+// Where the weapon dialogs read their tables: taken each time one opens, so a path changed in
+// Settings counts from the next dialog on.
+WeaponTablePaths WeaponTablesOf(const Configuration& config);
+// The planet editor's name lists from the configured archives (LoadPlanetNameLists), looked up
+// each time so that a path corrected in Settings counts at once.
+std::optional<PlanetNameLists> LoadPlanetNameLists(const Configuration& config, MessageSink& sink);
 
 // Every entry named name (ignoring case) below folder, depth first, entries whose names start
 // with "." skipped. Entries of a folder are taken in name order, as Windows lists them. False

@@ -49,6 +49,7 @@ std::string Join(const std::vector<std::string>& items) {
   return s;
 }
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const GameText& s) { return Quoted(s.Bytes()); }
 
 // Differing bytes of two stretches: position by position when they have one length, else the
 // stretch between what both share at the front and at the back.
@@ -104,7 +105,7 @@ std::optional<std::vector<std::pair<std::size_t, std::size_t>>> DecodedTechRange
 }
 
 std::string SlotItem(const PlayerSlot& slot, std::size_t i) {
-  return "slot " + std::to_string(i) + " (" + slot.name + ")";
+  return "slot " + std::to_string(i) + " (" + slot.name.Bytes() + ")";
 }
 
 Layout LayoutOf(const Document& doc) {
@@ -175,10 +176,12 @@ class Differ {
   }
 
  private:
-  // Records a difference and which stretch of the file it explains.
-  void Add(const char* area, std::string item, std::string field, std::string before, std::string after,
-           const std::string& unit) {
-    out_.push_back({area, std::move(item), std::move(field), std::move(before), std::move(after)});
+  // Records a difference and which stretch of the file it explains. The texts are put together
+  // from the game's 8-bit names and keys; they are kept as UTF-8.
+  void Add(const char* area, const std::string& item, const std::string& field, const std::string& before,
+           const std::string& after, const std::string& unit) {
+    const auto utf8 = [](const std::string& bytes) { return GameTextToUtf8(GameText::FromBytes(bytes)); };
+    out_.push_back({area, utf8(item), utf8(field), utf8(before), utf8(after)});
     explained_.insert(unit);
   }
   template <typename T>
@@ -281,7 +284,7 @@ class Differ {
     const auto &x = a_.players.slots, &y = b_.players.slots;
     for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
       const auto &p = x[i], &q = y[i];
-      const std::string owner = "slot " + std::to_string(i) + " (" + p.name + ")";
+      const std::string owner = "slot " + std::to_string(i) + " (" + p.name.Bytes() + ")";
       const std::string record = "the player record of slot " + std::to_string(i);
       const std::size_t common = std::min(p.designs.size(), q.designs.size());
       for (std::size_t j = common; j < p.designs.size(); ++j) {
@@ -306,7 +309,7 @@ class Differ {
     // The record around a design keeps its length: a design that changed explains it too.
     const std::string record = "the player record of slot " + std::to_string(slot);
     const std::size_t before = out_.size();
-    const std::string item = owner + " design " + std::to_string(j) + " (" + p.name + ")";
+    const std::string item = owner + " design " + std::to_string(j) + " (" + p.name.Bytes() + ")";
     Field("Designs", item, "name", Quoted(p.name), Quoted(q.name), unit);
     Field("Designs", item, "hull", p.hullKey, q.hullKey, unit);
     Field("Designs", item, "hull option", p.hullOptionKey, q.hullOptionKey, unit);
@@ -382,12 +385,12 @@ class Differ {
     const auto &x = ga.systems, &y = gb.systems;
     const std::size_t common = std::min(x.size(), y.size());
     for (std::size_t i = common; i < x.size(); ++i)
-      Add("Systems", "system " + std::to_string(i) + " (" + x[i].name + ")", "removed", "", "", unit);
+      Add("Systems", "system " + std::to_string(i) + " (" + x[i].name.Bytes() + ")", "removed", "", "", unit);
     for (std::size_t i = common; i < y.size(); ++i)
-      Add("Systems", "system " + std::to_string(i) + " (" + y[i].name + ")", "added", "", "", unit);
+      Add("Systems", "system " + std::to_string(i) + " (" + y[i].name.Bytes() + ")", "added", "", "", unit);
     for (std::size_t i = 0; i < common; ++i) {
       const auto &s = x[i], &t = y[i];
-      const std::string item = "system " + std::to_string(i) + " (" + s.name + ")";
+      const std::string item = "system " + std::to_string(i) + " (" + s.name.Bytes() + ")";
       Field("Systems", item, "name", Quoted(s.name), Quoted(t.name), unit);
       Field("Systems", item, "kind", std::string(1, char(s.kind)), std::string(1, char(t.kind)), unit);
       Field("Systems", item, "x", s.x, t.x, unit);
@@ -441,7 +444,7 @@ class Differ {
       auto p = ga.ReadPlanet(s.planets[j].offset, sink_);
       auto q = gb.ReadPlanet(t.planets[j].offset, sink_);
       if (!p || !q) continue;
-      const std::string item = system + " planet " + std::to_string(j) + " (" + p->name + ")";
+      const std::string item = system + " planet " + std::to_string(j) + " (" + p->name.Bytes() + ")";
       Field("Planets", item, "name", Quoted(p->name), Quoted(q->name), unit);
       Field("Planets", item, "number", p->planetNumber, q->planetNumber, unit);
       Field("Planets", item, "gravity", p->gravity, q->gravity, unit);

@@ -11,6 +11,7 @@
 
 namespace q3 {
 
+// The texts are UTF-8 (names and keys converted from the game's 8-bit text).
 struct Difference {
   std::string area;    // "Settings", "Players", "Races", "Designs", "Technologies", "Systems",
                        // "Lanes", "Planets", "Regions", "Undecoded"

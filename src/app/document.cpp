@@ -38,7 +38,6 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     ReadRules(view, *rules + 12, doc->settings);
 
     doc->habitability.SetArchivePath(options.habitabilityArchive);
-    doc->weaponTables = options.weaponTables;
     doc->species = LoadRaceNames(options.uiElemArchive);
     const auto section = doc->image.FindSection(kPlayerTag);
     if (!section) throw CorruptSave();

@@ -16,7 +16,6 @@
 #include "save/players.h"
 #include "save/ship_design.h"
 #include "save/technologies.h"
-#include "ships/weapon_tables.h"
 
 namespace q3 {
 
@@ -38,7 +37,6 @@ struct OpenOptions {
   std::string uiElemArchive;        // slot 7: species and race names
   std::string technologyArchive;    // slot 4: technology names
   std::string habitabilityArchive;  // slot 8: read when a planet is first rated
-  WeaponTablePaths weaponTables;    // slots 5, 1, 2: read whenever a weapon dialog opens
 };
 
 class Document {
@@ -55,8 +53,6 @@ class Document {
   TechTable techs;
   // Loaded when first needed and kept until the next Open.
   HabitabilityTable habitability;
-  // Where the weapon dialogs read their tables.
-  WeaponTablePaths weaponTables;
   std::string path;
   bool edited = false;
   // What the last committed edit did, in the words of the Undo menu ("Rename Player"); the

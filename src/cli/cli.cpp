@@ -72,8 +72,8 @@ bool CheckWriteTarget(WriteTarget& target, std::string_view command) {
   return true;
 }
 
-std::optional<std::string> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
-                                    std::string_view option) {
+std::optional<GameText> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
+                                 std::string_view option) {
   auto converted = GameTextFromUtf8(utf8);
   if (!converted.Ok()) {
     std::cerr << "q3save " << command << ": " << option << ": " << converted.error << '\n';

@@ -70,10 +70,12 @@ bool CheckWriteTarget(WriteTarget& target, std::string_view command);
 // A user-typed name (UTF-8) as a game text of at most maxChars characters (longer names are
 // cut, as the editor's name boxes do). Null, after saying why, for a character the savegame
 // cannot hold: the command then exits with kExitUsage.
-std::optional<std::string> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
-                                    std::string_view option);
+std::optional<GameText> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
+                                 std::string_view option);
 // A game text for printing and JSON.
-inline std::string Printable(std::string_view gameText) { return GameTextToUtf8(gameText); }
+inline std::string Printable(const GameText& text) { return GameTextToUtf8(text); }
+// The same for other 8-bit text of the game data (spreadsheet cells, string-table lines).
+inline std::string PrintableBytes(std::string_view bytes) { return GameTextToUtf8(GameText::FromBytes(bytes)); }
 
 // Writes what an export command made: to standard output for "-", else to the file. Returns
 // the exit code; a failure is reported naming the file.
@@ -145,11 +147,14 @@ class TextTable {
 // The slot whose player number is number (the first of the galaxy's 32), and its name.
 struct Owner {
   std::optional<std::size_t> slot;
-  std::string name;
+  GameText name;
+  std::optional<std::uint8_t> number;  // the stored player number; none for no single owner
 };
+// The slot carrying player number number (none for 255, unowned, or a number no slot carries).
 Owner OwnerOf(const Document& doc, std::uint8_t number);
-// Owners in JSON, the same everywhere: "owner" the slot number (null when nobody owns it),
-// "owner_name" the slot's name (null then).
+// Owners in JSON, the same everywhere: "owner" the slot number (null when no slot owns it),
+// "owner_name" the slot's name (null then), "owner_number" the stored player number (255
+// unowned; null when there is no single owner), so an owner no slot carries still shows.
 void PutOwner(nlohmann::json& j, const Owner& owner);
 // Slot and design arguments: false after printing what is wrong (exit with kExitUsage).
 bool CheckSlot(const Document& doc, int slot, std::string_view command);

@@ -21,9 +21,9 @@ void PrintDifferences(const std::vector<Difference>& differences) {
       std::cout << area << ":\n";
     }
     std::cout << "  ";
-    if (!d.item.empty()) std::cout << Printable(d.item) << ": ";
-    std::cout << Printable(d.field);
-    if (!d.before.empty() || !d.after.empty()) std::cout << ": " << Printable(d.before) << " -> " << Printable(d.after);
+    if (!d.item.empty()) std::cout << d.item << ": ";
+    std::cout << d.field;
+    if (!d.before.empty() || !d.after.empty()) std::cout << ": " << d.before << " -> " << d.after;
     std::cout << '\n';
   }
 }
@@ -31,11 +31,7 @@ void PrintDifferences(const std::vector<Difference>& differences) {
 nlohmann::json DifferencesJson(const std::vector<Difference>& differences) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& d : differences)
-    list.push_back({{"area", d.area},
-                    {"item", Printable(d.item)},
-                    {"field", Printable(d.field)},
-                    {"before", Printable(d.before)},
-                    {"after", Printable(d.after)}});
+    list.push_back({{"area", d.area}, {"item", d.item}, {"field", d.field}, {"before", d.before}, {"after", d.after}});
   return {{"equal", differences.empty()}, {"differences", list}};
 }
 

@@ -46,9 +46,9 @@ std::optional<std::uint8_t> PlayerNumber(const Document& doc, int slot, std::str
   const auto& slots = doc.players.slots;
   if (forExplore && slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].id >= kGalaxyPlayers) {
     const auto& p = slots[std::size_t(slot)];
-    std::cerr << "q3save " << command << ": " << option << ' ' << slot << ": " << p.name << " (player number "
-              << int(p.id) << ") has no exploration data; only player numbers 0.." << kGalaxyPlayers - 1
-              << " explore\n";
+    std::cerr << "q3save " << command << ": " << option << ' ' << slot << ": " << Printable(p.name)
+              << " (player number " << int(p.id) << ") has no exploration data; only player numbers 0.."
+              << kGalaxyPlayers - 1 << " explore\n";
     return std::nullopt;
   }
   if (!CheckIndex(command, option, slot, std::size_t(std::max(doc.PlayerCount(), 0)), "player slot"))
@@ -82,7 +82,7 @@ std::string Format(const char* format, double v) {
 
 nlohmann::json RegionJson(const Document& doc, const RegionRecord& r) {
   nlohmann::json j;
-  PutOwner(j, r.owner == 255 ? Owner{} : OwnerOf(doc, r.owner));
+  PutOwner(j, OwnerOf(doc, r.owner));
   j.update(nlohmann::json{{"population", r.population},
                           {"species", r.species},
                           {"race_code", r.raceCode},
@@ -353,7 +353,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (!g) return kExitFailure;
       if (!CheckSystem(*g->galaxy, o->system, "edit-system")) return kExitUsage;
       auto& s = g->galaxy->systems[std::size_t(o->system)];
-      std::optional<std::string> name;
+      std::optional<GameText> name;
       if (o->name && !(name = GameName(*o->name, std::string::npos, "edit-system", "--name"))) return kExitUsage;
       // The boxes as the dialog shows them ("%.4f"), with the given values typed over.
       CommitSystemBoxes(s, name.value_or(s.name), o->x.value_or(Format("%.17g", s.x)),
@@ -515,14 +515,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       auto& region = planet->regions[std::size_t(o->region)];
       // The dialog opens with the region's values selected; the options change the selection.
       const auto& doc = *g->doc;
-      RegionChoice choice;
-      // Unlike the dialog, an owner number that no slot offers is kept unless --owner is given.
-      if (region.owner != 255) choice.owner = region.owner;
-      choice.species = region.species;
-      choice.raceCode = region.raceCode;
-      choice.population = Format("%.4f", double(region.population));
-      choice.terrain = region.terrain;
-      choice.baseEcosystemItem = region.baseEcosystem + 2;
+      RegionChoice choice = OpeningChoice(region);
       if (o->owner) {
         if (*o->owner == "none") {
           choice.owner.reset();
@@ -682,9 +675,9 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
         ->check(CLI::Range(0, 254))
         ->type_name("J");
     cmd->add_option("--species", o->species, "Species number")->required()->check(CLI::Range(0, 255))->type_name("K");
-    cmd->add_option("--rating", o->rating, "Rating choice, 0 (the best) to 6")
+    cmd->add_option("--rating", o->rating, "Rating choice, 0 (the best) to the last the habitability dialog lists")
         ->required()
-        ->check(CLI::Range(0, 6))
+        ->check(CLI::NonNegativeNumber)
         ->type_name("R");
     cmd->add_option("--archive", o->archive, "The habitability reference archive (default: the configured one)")
         ->type_name("PATH");
@@ -696,6 +689,15 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       auto& table = g->doc->habitability;
       if (!o->archive.empty()) table.SetArchivePath(o->archive);
       if (table.Entries().empty() && !table.Load(ctx.sink)) return kExitFailure;
+      // The ratings the habitability dialog lists.
+      const auto lists = LoadPlanetNameLists(Config(ctx), ctx.sink);
+      if (!lists) return kExitFailure;
+      const auto items = RatingItems(*lists);
+      if (std::size_t(o->rating) >= items.size()) {
+        std::cerr << "q3save target-climate: --rating: " << o->rating << " is outside 0.." << int(items.size()) - 1
+                  << " (the habitability dialog's ratings)\n";
+        return kExitUsage;
+      }
       const auto climate = TargetClimate(table, o->rating, std::uint8_t(o->species));
       if (!climate) {
         std::cerr << "q3save target-climate: species " << o->species << " has no habitability entry\n";

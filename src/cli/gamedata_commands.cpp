@@ -24,12 +24,12 @@ std::string Shown(std::string_view s) {
       out.push_back(static_cast<char>(c));
     }
   }
-  return Printable(out);
+  return PrintableBytes(out);
 }
 
 nlohmann::json Utf8List(const std::vector<std::string>& items) {
   auto j = nlohmann::json::array();
-  for (const auto& s : items) j.push_back(Printable(s));
+  for (const auto& s : items) j.push_back(PrintableBytes(s));
   return j;
 }
 
@@ -101,8 +101,8 @@ int RunTable(Context& ctx, const std::string& path, const std::string& member, b
   if (json) {
     auto j = nlohmann::json::array();
     for (const auto& t : tables) {
-      nlohmann::json jt = {{"name", Printable(t.name)},
-                           {"start_line", Printable(t.startLine)},
+      nlohmann::json jt = {{"name", PrintableBytes(t.name)},
+                           {"start_line", PrintableBytes(t.startLine)},
                            {"headings", Utf8List(t.headings)},
                            {"rows", nlohmann::json::array()}};
       for (const auto& r : t.rows) {
@@ -138,9 +138,10 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
   if (json) {
     nlohmann::json j = {{"entries", nlohmann::json::array()}, {"lists", nlohmann::json::array()}};
     for (const auto& e : table.Entries())
-      j["entries"].push_back({{"key", Printable(e.key)}, {"text", Printable(e.text)}, {"line", Printable(e.line)}});
+      j["entries"].push_back(
+          {{"key", PrintableBytes(e.key)}, {"text", PrintableBytes(e.text)}, {"line", PrintableBytes(e.line)}});
     for (const auto& l : table.Lists())
-      j["lists"].push_back({{"name", Printable(l.name)}, {"items", Utf8List(l.items)}});
+      j["lists"].push_back({{"name", PrintableBytes(l.name)}, {"items", Utf8List(l.items)}});
     PrintJson(j);
     return 0;
   }

@@ -140,14 +140,16 @@ void TextTable::Print(std::ostream& out, std::string_view indent) const {
 
 Owner OwnerOf(const Document& doc, std::uint8_t number) {
   const auto& slots = doc.players.slots;
-  for (std::size_t i = 0; i < slots.size() && i < std::size_t(kGalaxyPlayers); ++i)
-    if (slots[i].id == number) return {i, slots[i].name};
-  return {};
+  if (number != 255)
+    for (std::size_t i = 0; i < slots.size() && i < std::size_t(kGalaxyPlayers); ++i)
+      if (slots[i].id == number) return {i, slots[i].name, number};
+  return {std::nullopt, {}, number};
 }
 
 void PutOwner(nlohmann::json& j, const Owner& owner) {
   j["owner"] = owner.slot ? nlohmann::json(*owner.slot) : nlohmann::json(nullptr);
   j["owner_name"] = owner.slot ? nlohmann::json(Printable(owner.name)) : nlohmann::json(nullptr);
+  j["owner_number"] = owner.number ? nlohmann::json(*owner.number) : nlohmann::json(nullptr);
 }
 
 }  // namespace q3::cli

@@ -50,7 +50,7 @@ nlohmann::json RaceJson(const Document& doc, std::size_t index) {
           {"owner", r.OwnerId()},
           {"race_index", r.RaceNameIndex()},
           {"byte5", r.bytes[5]},
-          {"name", RaceDisplayName(doc.species, r.SpeciesIndex(), r.RaceNameIndex())},
+          {"name", Printable(RaceDisplayName(doc.species, r.SpeciesIndex(), r.RaceNameIndex()))},
           {"values", {r.value1, r.value2, r.value3, r.value4, r.value5, r.value6}},
           {"modifiers", modifiers},
           {"key_name", r.keyName},
@@ -127,7 +127,7 @@ void PrintTables(const RacePickTables& t) {
 nlohmann::json PicksJson(const RaceEditor& e) {
   nlohmann::json j;
   j["stock_race"] = {{"species", e.Species()}, {"race", e.Race()}, {"name", nullptr}};
-  if (e.StockRaceItem() >= 0) j["stock_race"]["name"] = e.StockRaces()[std::size_t(e.StockRaceItem())].name;
+  if (e.StockRaceItem() >= 0) j["stock_race"]["name"] = Printable(e.StockRaces()[std::size_t(e.StockRaceItem())].name);
   j["has_picks"] = e.HasPicks();
   j["groups"] = nlohmann::json::array();
   const auto& t = e.Tables();

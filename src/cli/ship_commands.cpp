@@ -121,16 +121,17 @@ nlohmann::json FullDesignJson(std::size_t index, const ShipDesign& d, const Tech
     const Component& c = *d.components[i];
     nlohmann::json details = nlohmann::json::array();
     for (const auto& row : ComponentDetails(c, techs))
-      if (!row.label.empty()) details.push_back({{"label", row.label}, {"value", row.value}});
-    components.push_back({{"line", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(ComponentLine(c, techs))},
-                          {"kind", c.KindKey()},
-                          {"count", c.count},
-                          {"technology", c.techKey},
-                          {"unit_cost", c.unitCost},
-                          {"unit_space", c.unitSpace},
-                          {"fields", KindFields(c)},
-                          {"extras", Attributes(c.extras)},
-                          {"details", details}});
+      if (!row.label.empty()) details.push_back({{"label", row.label}, {"value", Printable(row.value)}});
+    components.push_back(
+        {{"line", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(Printable(ComponentLine(c, techs)))},
+         {"kind", c.KindKey()},
+         {"count", c.count},
+         {"technology", c.techKey},
+         {"unit_cost", c.unitCost},
+         {"unit_space", c.unitSpace},
+         {"fields", KindFields(c)},
+         {"extras", Attributes(c.extras)},
+         {"details", details}});
   }
   return {{"index", index},
           {"name", Printable(d.name)},
@@ -185,9 +186,9 @@ std::pair<std::string, std::string> SplitControls(const std::string& arg) {
 
 // Opens a form's dialog (a weapon-type one loads its weapon table first, its failure reported
 // to the sink), sets a control list on it and presses its OK; the error text when refused.
-std::optional<std::string> RunForm(ComponentForm& form, const std::string& controls, const Document& doc,
+std::optional<std::string> RunForm(ComponentForm& form, const std::string& controls, const WeaponTablePaths& tables,
                                    MessageSink& sink) {
-  if (!LoadWeaponTable(form, doc.weaponTables, sink)) return std::string("the dialog cannot load its weapon table");
+  if (!LoadWeaponTable(form, tables, sink)) return std::string("the dialog cannot load its weapon table");
   const auto pairs = ParseControls(controls);
   if (!pairs) return "\"" + controls + "\" is not a list of name=value pairs";
   if (auto error = ApplyControls(form, *pairs)) return error;
@@ -304,7 +305,8 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
           if (!form)
             return Refuse("component line " + lineText + " (" + std::string(editor->LineComponent(*line)->KindKey()) +
                           ") has no dialog to edit it");
-          if (auto e = RunForm(*form, controls, *doc, ctx.sink)) return Refuse("line " + lineText + ": " + *e);
+          if (auto e = RunForm(*form, controls, WeaponTablesOf(Config(ctx)), ctx.sink))
+            return Refuse("line " + lineText + ": " + *e);
         } else if (opt == del) {
           const auto line = LineOf(*editor, o->deletes[nextDelete++], error);
           if (!line) return Refuse(error);
@@ -318,12 +320,13 @@ void AddShipCommands(CLI::App& app, Context& ctx) {
           auto component = NewComponent(kind->kind);
           component->design = &editor->Design();
           auto form = MakeForm(*component, editor->Design(), doc->techs);
-          if (auto e = RunForm(*form, controls, *doc, ctx.sink)) return Refuse(kindText + ": " + *e);
+          if (auto e = RunForm(*form, controls, WeaponTablesOf(Config(ctx)), ctx.sink))
+            return Refuse(kindText + ": " + *e);
           editor->AppendComponent(std::move(component));
         }
       }
 
-      std::string name = editor->Design().name;
+      GameText name = editor->Design().name;
       if (o->name) {
         auto typed = GameName(*o->name, kMaxDesignName, "edit-design", "--name");
         if (!typed) return kExitUsage;

@@ -23,9 +23,7 @@ double Distance(const SystemRecord& a, const SystemRecord& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool Joins(const StarlaneRecord& l, int a, int b) {
-  return (l.from == a && l.to == b) || (l.from == b && l.to == a);
-}
+bool Joins(const StarlaneRecord& l, int a, int b) { return (l.from == a && l.to == b) || (l.from == b && l.to == a); }
 
 std::string LaneTypeText(std::uint8_t type) {
   if (type == 'L') return std::string(kStarlaneText);
@@ -34,8 +32,10 @@ std::string LaneTypeText(std::uint8_t type) {
 }
 
 void SetBit(std::uint32_t& mask, int bit, bool on) {
-  if (on) mask |= 1u << bit;
-  else mask &= ~(1u << bit);
+  if (on)
+    mask |= 1u << bit;
+  else
+    mask &= ~(1u << bit);
 }
 
 // Masks and length of a lane between two systems, as for a new lane.
@@ -72,9 +72,9 @@ double NumberFromBox(std::string_view text, double stored) {
   return text == BoxText(stored) ? stored : NumberFromText(text);
 }
 
-void CommitSystemBoxes(SystemRecord& system, std::string_view name, std::string_view x, std::string_view y,
+void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,
                        std::string_view z) {
-  if (name != system.name) system.name = std::string(name);
+  system.name = name;
   system.x = NumberFromBox(x, system.x);
   system.y = NumberFromBox(y, system.y);
   system.z = NumberFromBox(z, system.z);
@@ -222,9 +222,12 @@ std::optional<std::string> ToggleLaneType(GalaxyState& galaxy, int current, int 
   const auto ref = FindLane(galaxy, current, other);
   if (!ref) return std::nullopt;
   auto& l = galaxy.systems[std::size_t(ref->system)].lanes[ref->index];
-  if (l.type == 'H') l.type = 'L';
-  else if (l.type == 'L') l.type = 'H';
-  else return std::nullopt;
+  if (l.type == 'H')
+    l.type = 'L';
+  else if (l.type == 'L')
+    l.type = 'H';
+  else
+    return std::nullopt;
   return LaneTypeText(l.type);
 }
 
@@ -233,19 +236,19 @@ std::string RomanNumeral(int n) {
   return n >= 1 && n <= 8 ? kNumerals[n - 1] : "";
 }
 
-std::string OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots) {
+GameText OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots) {
   if (planet.regions.empty()) return {};
   const std::uint8_t o = planet.regions.back().owner;
   std::size_t run = 0;
   for (auto it = planet.regions.rbegin(); it != planet.regions.rend() && it->owner == o; ++it) ++run;
   if (o == 255) return {};
-  if (run != planet.regions.size()) return std::string(kDisputed);
+  if (run != planet.regions.size()) return GameText::FromBytes(kDisputed);
   for (std::size_t i = 0; i < slots.size() && i < 32; ++i)
     if (slots[i].id == o) return slots[i].name;
   return {};  // a player number that no slot carries
 }
 
-std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, std::string_view name,
+std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, const GameText& name,
                                   const std::vector<PlayerSlot>& slots, MessageSink& sink) {
   std::vector<PlanetRow> rows;
   if (!ValidSystem(galaxy, system)) return rows;
@@ -260,7 +263,7 @@ std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, std::st
     } else if (planet && !planet->name.empty()) {
       row.planet = planet->name;
     } else {
-      row.planet = std::string(name) + " " + RomanNumeral(int(j) + 1);
+      row.planet = GameText::FromBytes(name.Bytes() + " " + RomanNumeral(int(j) + 1));
     }
     if (planet) row.owner = OwnerText(*planet, slots);
     rows.push_back(std::move(row));
@@ -272,7 +275,7 @@ std::string CoordinatesText(const GalaxyState& galaxy) {
   std::string out;
   char buf[64];
   for (const auto& s : galaxy.systems) {
-    out += s.name;
+    out += s.name.Bytes();
     for (double v : {s.x, s.y, s.z}) {
       std::snprintf(buf, sizeof buf, "\t%.6f", v);
       out += buf;

@@ -33,7 +33,7 @@ std::string BoxText(double value);
 double NumberFromBox(std::string_view text, double stored);
 
 // Takes the System Name and coordinate boxes into a system (the dialog's commit of its boxes).
-void CommitSystemBoxes(SystemRecord& system, std::string_view name, std::string_view x, std::string_view y,
+void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,
                        std::string_view z);
 
 // Right-click in the system list: flips the system's explored state for one player number,
@@ -90,15 +90,15 @@ std::optional<std::string> ToggleLaneType(GalaxyState& galaxy, int current, int 
 
 std::string RomanNumeral(int n);  // 1..8; empty beyond
 struct PlanetRow {
-  std::string planet;
-  std::string owner;
+  GameText planet;
+  GameText owner;
 };
 // The planets list of a system shown under the name n (the typed name while renaming).
 // A planet that cannot be walked gets an empty owner.
-std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, std::string_view name,
+std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, const GameText& name,
                                   const std::vector<PlayerSlot>& slots, MessageSink& sink);
 // The Owner column of one planet.
-std::string OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots);
+GameText OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots);
 
 // --- Export --------------------------------------------------------------------------------
 

@@ -10,7 +10,8 @@ SystemBoxes BoxesOf(const SystemRecord& system) {
   return {system.name, BoxText(system.x), BoxText(system.y), BoxText(system.z)};
 }
 
-bool NameMatchesFilter(std::string_view name, std::string_view filter) {
+bool NameMatchesFilter(const GameText& nameText, const GameText& filterText) {
+  const std::string_view name = nameText.Bytes(), filter = filterText.Bytes();
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
   const auto it = std::search(name.begin(), name.end(), filter.begin(), filter.end(),
                               [&](char a, char b) { return lower(a) == lower(b); });
@@ -43,8 +44,8 @@ bool GalaxyEditor::Open(Progress& progress, const Bytes* opened) {
   return ok;
 }
 
-std::vector<std::string> GalaxyEditor::PlayerEntries() const {
-  std::vector<std::string> names;
+std::vector<GameText> GalaxyEditor::PlayerEntries() const {
+  std::vector<GameText> names;
   for (int i = 0; i < playerCount_; ++i) names.push_back(slots_[std::size_t(i)].name);
   return names;
 }
@@ -64,7 +65,9 @@ std::string GalaxyEditor::ExploredText(int system) const {
 
 void SortSystemsByName(const GalaxyState& galaxy, std::vector<int>& systems) {
   auto name = [&galaxy](int s) -> std::string_view {
-    return s >= 0 && std::size_t(s) < galaxy.systems.size() ? galaxy.systems[std::size_t(s)].name : std::string_view();
+    return s >= 0 && std::size_t(s) < galaxy.systems.size()
+               ? std::string_view(galaxy.systems[std::size_t(s)].name.Bytes())
+               : std::string_view();
   };
   std::stable_sort(systems.begin(), systems.end(), [&](int a, int b) {
     const auto na = name(a), nb = name(b);
@@ -105,7 +108,7 @@ std::vector<LaneRow> GalaxyEditor::Lanes() const {
   return current_ < 0 ? std::vector<LaneRow>{} : LaneRows(galaxy_, current_);
 }
 
-std::vector<PlanetRow> GalaxyEditor::Planets(std::string_view name) const {
+std::vector<PlanetRow> GalaxyEditor::Planets(const GameText& name) const {
   return current_ < 0 ? std::vector<PlanetRow>{} : PlanetRows(galaxy_, current_, name, slots_, sink_);
 }
 
@@ -254,7 +257,7 @@ std::optional<PlanetRecord> GalaxyEditor::ReadPlanet(int planet) const {
   return galaxy_.ReadPlanet(planets[std::size_t(planet)].offset, sink_);
 }
 
-void GalaxyEditor::PlanetEdited(int planet, const std::string& name) {
+void GalaxyEditor::PlanetEdited(int planet, const GameText& name) {
   if (current_ < 0) return;
   auto& planets = galaxy_.systems[std::size_t(current_)].planets;
   if (planet < 0 || std::size_t(planet) >= planets.size()) return;

@@ -22,14 +22,15 @@ inline constexpr std::string_view kExploredMark = "x";
 
 // The System Name and coordinate boxes as the user left them.
 struct SystemBoxes {
-  std::string name, x, y, z;
+  GameText name;
+  std::string x, y, z;
 };
 // What the boxes show for a system: its name and "%.4f" coordinates.
 SystemBoxes BoxesOf(const SystemRecord& system);
 
 // Whether a system name passes the list's type-to-filter box: the typed text anywhere in the
 // name, ignoring the case of ASCII letters; an empty filter passes everything.
-bool NameMatchesFilter(std::string_view name, std::string_view filter);
+bool NameMatchesFilter(const GameText& name, const GameText& filter);
 
 // Orders system numbers by name, byte by byte, ascending; equal names keep their order. The
 // header click of the System list and of the starlane dialog's list.
@@ -55,7 +56,7 @@ class GalaxyEditor {
 
   // --- Player list -------------------------------------------------------------------------
   // The names of the first N slots, in slot order.
-  std::vector<std::string> PlayerEntries() const;
+  std::vector<GameText> PlayerEntries() const;
   int SelectedPlayer() const { return player_; }
   // RefreshExplored follows: the dialog re-reads ExploredText for every row.
   void SelectPlayer(int entry);
@@ -85,7 +86,7 @@ class GalaxyEditor {
 
   std::vector<LaneRow> Lanes() const;
   // The Planets list under the name n (the System Name box while renaming).
-  std::vector<PlanetRow> Planets(std::string_view name) const;
+  std::vector<PlanetRow> Planets(const GameText& name) const;
 
   bool DeleteLane(int other);
   std::optional<std::string> ToggleLaneType(int other);
@@ -130,7 +131,7 @@ class GalaxyEditor {
   // The planet behind a row of the current system, read fresh from the image.
   std::optional<PlanetRecord> ReadPlanet(int planet) const;
   // After the planet editor's OK: the row shows the editor's planet name from now on.
-  void PlanetEdited(int planet, const std::string& name);
+  void PlanetEdited(int planet, const GameText& name);
   // Distinct owners (player numbers) of the regions of a system's planets, for the map.
   // Read once per system and kept until a planet or region is written (by this dialog or the
   // planet editor, whether it then ends with OK or Cancel).

@@ -55,6 +55,17 @@ std::uint8_t NaturalFromText(std::string_view text) {
   return std::uint8_t(std::strtol(s.c_str(), nullptr, 10));
 }
 
+RegionChoice OpeningChoice(const RegionRecord& region) {
+  RegionChoice c;
+  if (region.owner != 255) c.owner = region.owner;
+  c.species = region.species;
+  c.raceCode = region.raceCode;
+  c.population = BoxText(double(region.population));
+  c.terrain = region.terrain;
+  c.baseEcosystemItem = region.baseEcosystem + 2;
+  return c;
+}
+
 void ApplyRegionChoice(RegionRecord& region, const RegionChoice& choice) {
   region.owner = choice.owner.value_or(255);
   region.species = choice.species;
@@ -80,18 +91,18 @@ void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice, std::optional<
   }
 }
 
-std::string RaceItemText(const RaceChoice& race, const std::vector<PlayerSlot>& slots) {
+GameText RaceItemText(const RaceChoice& race, const std::vector<PlayerSlot>& slots) {
   std::string owner = "Default";
   if (race.code >= 4) {
     owner.clear();
     for (const auto& s : slots) {
       if (s.id == race.code - 4) {
-        owner = s.name;
+        owner = s.name.Bytes();
         break;
       }
     }
   }
-  return race.name + " - " + owner;
+  return GameText::FromBytes(race.name.Bytes() + " - " + owner);
 }
 
 std::optional<std::size_t> SelectRace(const std::vector<RaceChoice>& races, const RegionRecord& region) {

@@ -43,8 +43,8 @@ std::string TerraformedMirror(std::string_view typed);
 // A natural temperature or atmosphere box: the integer, truncated to a byte (300 -> 44).
 std::uint8_t NaturalFromText(std::string_view text);
 
-// The region dialog's choices. owner: the selected Owner item's player number (none selected:
-// nothing). race: the selected race record's species and code bytes.
+// The region dialog's choices. owner: the player number OK stores (none: unowned, 255). race:
+// the selected race record's species and code bytes.
 struct RegionChoice {
   std::optional<std::uint8_t> owner;
   std::uint8_t species = 255;
@@ -54,6 +54,11 @@ struct RegionChoice {
   std::optional<std::uint8_t> terrain;
   std::optional<int> baseEcosystemItem;
 };
+// The region dialog as it opens on region, which is what OK keeps of what no item selects: the
+// region's owner (also one the Owner list does not offer: the Guardian, 0x20, or a number no
+// slot carries), its race, its population as the box shows it, its terrain and base ecosystem.
+// Global Edit starts from its preset region's.
+RegionChoice OpeningChoice(const RegionRecord& region);
 // Applies the dialog's OK to the region in memory; the caller writes it (WriteRegion) in
 // single mode, or keeps it for the planet's OK in group mode.
 void ApplyRegionChoice(RegionRecord& region, const RegionChoice& choice);
@@ -67,10 +72,10 @@ void GlobalEdit(PlanetRecord& planet, const RegionChoice& choice, std::optional<
 struct RaceChoice {
   std::uint8_t species = 0;
   std::uint8_t code = 0;
-  std::string name;
+  GameText name;
 };
 // "<race name> - <player name>" for a player's race (code 4 + player number), else " - Default".
-std::string RaceItemText(const RaceChoice& race, const std::vector<PlayerSlot>& slots);
+GameText RaceItemText(const RaceChoice& race, const std::vector<PlayerSlot>& slots);
 // The race item that matches a region (species and code), if any.
 std::optional<std::size_t> SelectRace(const std::vector<RaceChoice>& races, const RegionRecord& region);
 // The Owner item of a region: the first of the first N slots whose player number is the owner.
@@ -78,7 +83,7 @@ std::optional<std::size_t> SelectOwner(const std::vector<PlayerSlot>& slots, int
 
 // The planet editor's boxes, as text where the editor reads text.
 struct PlanetBoxes {
-  std::string name;
+  GameText name;
   std::uint8_t gravity = 0, biodiversity = 0, mineralRichness = 0;
   std::string naturalTemperature, naturalAtmosphere;
   std::string temperature, atmosphere;  // the Terraformed boxes

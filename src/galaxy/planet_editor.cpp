@@ -43,6 +43,11 @@ std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive) 
   return l ? l->items : std::vector<std::string>{};
 }
 
+std::vector<std::string> RatingItems(const PlanetNameLists& lists) {
+  if (lists.habitability.empty()) return {};
+  return {lists.habitability.begin() + 1, lists.habitability.end()};
+}
+
 PlanetEditor::PlanetEditor(GalaxyState& galaxy, PlanetRecord planet, HabitabilityTable& table,
                            std::uint8_t playerSpecies, PlanetNameLists lists, MessageSink& sink)
     : galaxy_(galaxy),
@@ -90,6 +95,11 @@ bool PlanetEditor::EditRegion(std::size_t j, const RegionChoice& choice) {
   if (!galaxy_.WriteRegion(edited, sink_)) return false;
   planet_.regions[j] = edited;
   return true;
+}
+
+std::optional<std::size_t> PlanetEditor::GlobalEditPreset(std::optional<std::size_t> selectedRow) const {
+  if (planet_.regions.empty()) return std::nullopt;
+  return selectedRow && *selectedRow < planet_.regions.size() ? *selectedRow : 0;
 }
 
 void PlanetEditor::GlobalEdit(const RegionChoice& choice, std::optional<std::size_t> preset) {

@@ -39,6 +39,9 @@ inline int RatingChoiceOf(std::uint8_t rating) { return 7 - int(rating); }
 inline int RatingNameIndex(std::uint8_t rating) { return 8 - int(rating); }
 // The habitability names alone (list "PLHAB" of the enums archive); empty when unreadable.
 std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive);
+// The habitability dialog's rating list: the habitability names from the second on; item r is
+// rating choice r (0 the best).
+std::vector<std::string> RatingItems(const PlanetNameLists& lists);
 
 struct RegionRow {
   std::string number, terrain, ecosystem, fertility;
@@ -70,6 +73,8 @@ class PlanetEditor {
 
   // Region dialog, single mode: the choice into region j, written at once.
   bool EditRegion(std::size_t j, const RegionChoice& choice);
+  // The region Global Edit starts from: the selected row, else the first; none without regions.
+  std::optional<std::size_t> GlobalEditPreset(std::optional<std::size_t> selectedRow) const;
   // Global Edit: every region from the choice, pre-set from region `preset`; written by Ok.
   void GlobalEdit(const RegionChoice& choice, std::optional<std::size_t> preset);
   // Ok: the boxes into the planet, WritePlanet. The planet keeps every byte when nothing

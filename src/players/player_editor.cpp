@@ -32,7 +32,7 @@ PlayerEditor::PlayerEditor(std::vector<PlayerSlot>& slots, const std::vector<Rac
   if (!items_.empty()) SelectPlayer(first >= 0 && std::size_t(first) < items_.size() ? first : 0);
 }
 
-std::string PlayerEditor::DisplayName(std::size_t record) const {
+GameText PlayerEditor::DisplayName(std::size_t record) const {
   const auto& r = races_[record];
   return RaceDisplayName(species_, r.SpeciesIndex(), r.RaceNameIndex());
 }
@@ -88,7 +88,7 @@ void PlayerEditor::RaceEdited(std::size_t record) {
 
 void PlayerEditor::Apply() {
   DropDown();
-  for (std::size_t i = 0; i < items_.size(); ++i) slots_[i].name = items_[i].substr(0, kMaxPlayerName);
+  for (std::size_t i = 0; i < items_.size(); ++i) slots_[i].name = items_[i].Prefix(kMaxPlayerName);
   StoreColourAndFlag();
 }
 

@@ -17,7 +17,7 @@ namespace q3 {
 inline constexpr int kFlagCount = 38;  // "0" .. "37"
 
 struct RaceLine {
-  std::string text;        // the race's display name
+  GameText text;           // the race's display name
   int slot = 0;            // the owning player
   std::size_t record = 0;  // the race record it names
 };
@@ -36,16 +36,16 @@ class PlayerEditor {
                int first = 1);
 
   // What the widgets show.
-  const std::vector<std::string>& PlayerItems() const { return items_; }
+  const std::vector<GameText>& PlayerItems() const { return items_; }
   int Current() const { return current_; }
-  const std::string& EditText() const { return editText_; }
+  const GameText& EditText() const { return editText_; }
   int Colour() const { return colour_; }
   int Flag() const { return flag_; }
   const std::vector<RaceLine>& RaceLines() const { return raceLines_; }
   int SelectedRaceLine() const { return raceLine_; }
 
   // Events.
-  void SetEditText(std::string text) { editText_ = std::move(text); }
+  void SetEditText(GameText text) { editText_ = std::move(text); }
   void SetColour(int colour) { colour_ = colour; }
   void SetFlag(int flag) { flag_ = flag; }
   // The Player box drops down: the typed name replaces the current player's item.
@@ -65,16 +65,16 @@ class PlayerEditor {
  private:
   void StoreColourAndFlag();
   void Show(int player);
-  std::string DisplayName(std::size_t record) const;
+  GameText DisplayName(std::size_t record) const;
 
   std::vector<PlayerSlot>& slots_;
   const std::vector<RaceRecord>& races_;
   const SpeciesTable& species_;
-  std::vector<std::string> items_;
+  std::vector<GameText> items_;
   std::vector<RaceLine> raceLines_;
   int current_ = -1;
   int raceLine_ = -1;
-  std::string editText_;
+  GameText editText_;
   int colour_ = 0;
   int flag_ = 0;
 };

@@ -24,7 +24,7 @@ inline constexpr int kRadioButtons = 4;
 inline constexpr int kCheckBoxes = 6;
 
 struct StockRace {
-  std::string name;
+  GameText name;
   std::uint8_t species = 0;
   std::uint8_t race = 0;
   int Code() const { return species * 256 + race; }

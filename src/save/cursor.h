@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "save/codec.h"
+#include "save/game_text.h"
 
 namespace q3 {
 
@@ -92,10 +93,10 @@ class Cursor {
     return s;
   }
   // A text field: u32 character count, then 2 bytes per character.
-  std::string Text() {
+  GameText Text() {
     const std::uint32_t n = U32();
     if (n > Remaining() / 2) throw CorruptSave();
-    return DecodeText(Span(std::size_t(n) * 2));
+    return GameText::FromBytes(DecodeText(Span(std::size_t(n) * 2)));
   }
   void SkipText() {
     const std::uint32_t n = U32();
@@ -129,6 +130,7 @@ class ByteWriter {
       bytes.push_back(std::uint8_t(c));
     }
   }
+  void Text(const GameText& t) { Text(std::string_view(t.Bytes())); }
   void Raw(std::span<const std::uint8_t> s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
   void Raw(std::string_view s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
   void Fill(std::size_t n, std::uint8_t v = 0) { bytes.insert(bytes.end(), n, v); }

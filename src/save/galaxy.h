@@ -38,7 +38,7 @@ struct StarlaneRecord {
 };
 
 struct PlanetRef {
-  std::string displayName;  // set by the planet editor's OK; empty until then
+  GameText displayName;  // set by the planet editor's OK; empty until then
   std::uint32_t offset = 0;
   KnowledgeSite knowledge;  // as the walk found it; its offset moves with the image too
 };
@@ -46,8 +46,8 @@ struct PlanetRef {
 struct SystemRecord {
   std::uint32_t offset = 0;
   std::uint32_t storedNameLength = 0;
-  std::string storedName;  // as read; an unchanged name keeps its stored characters
-  std::string name;
+  GameText storedName;  // as read; an unchanged name keeps its stored characters
+  GameText name;
   std::array<std::uint8_t, 32> explored{};
   std::uint8_t kind = 'S';
   double x = 0, y = 0, z = 0;
@@ -79,8 +79,7 @@ class GalaxyState : public OffsetHolder {
   bool WriteSystems(MessageSink& sink);
   // The race editor's species change: every region whose race code is raceCode gets species
   // newSpecies; only the planets with a changed region are written. Rebuilds the list.
-  bool ReplacePlanetPopulations(std::uint8_t newSpecies, std::uint8_t raceCode, MessageSink& sink,
-                                Progress& progress);
+  bool ReplacePlanetPopulations(std::uint8_t newSpecies, std::uint8_t raceCode, MessageSink& sink, Progress& progress);
 
   // Planet operations on the image; each keeps the section length current.
   std::optional<PlanetRecord> ReadPlanet(std::uint32_t offset, MessageSink& sink) const;

@@ -63,33 +63,41 @@ std::string Hex(unsigned value, int digits) {
 
 }  // namespace
 
-std::string GameTextToUtf8(std::string_view gameText) {
+bool GameText::EqualsIgnoringCase(const GameText& other) const {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  if (bytes_.size() != other.bytes_.size()) return false;
+  for (std::size_t i = 0; i < bytes_.size(); ++i)
+    if (lower(bytes_[i]) != lower(other.bytes_[i])) return false;
+  return true;
+}
+
+std::string GameTextToUtf8(const GameText& text) {
   std::string out;
-  out.reserve(gameText.size());
-  for (const char ch : gameText) AppendUtf8(out, char32_t(std::uint8_t(ch)));
+  out.reserve(text.size());
+  for (const char ch : text.Bytes()) AppendUtf8(out, char32_t(std::uint8_t(ch)));
   return out;
 }
 
 GameTextResult GameTextFromUtf8(std::string_view utf8) {
   GameTextResult result;
-  result.text.reserve(utf8.size());
+  std::string bytes;
+  bytes.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
     const Decoded d = DecodeAt(utf8, at);
     if (d.length == 0) {
       result.error = "The text is not valid UTF-8 (byte 0x" + Hex(std::uint8_t(utf8[at]), 2) + " at position " +
                      std::to_string(at + 1) + ")";
-      result.text.clear();
       return result;
     }
     if (d.c > 0xFF) {
       result.error = "The character \"" + std::string(utf8.substr(at, d.length)) + "\" (U+" + Hex(unsigned(d.c), 4) +
                      ") cannot be stored in a savegame";
-      result.text.clear();
       return result;
     }
-    result.text += char(std::uint8_t(d.c));
+    bytes += char(std::uint8_t(d.c));
     at += d.length;
   }
+  result.text = GameText::FromBytes(std::move(bytes));
   return result;
 }
 

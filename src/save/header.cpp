@@ -5,8 +5,8 @@ namespace q3 {
 namespace {
 
 struct HeaderLayout {
-  std::size_t t = 0;           // the combat timer
-  std::size_t countByte = 0;   // the player entry count
+  std::size_t t = 0;          // the combat timer
+  std::size_t countByte = 0;  // the player entry count
 };
 
 HeaderLayout LocateHeader(Cursor& c) {
@@ -33,16 +33,16 @@ void ReadEntry(Cursor& c, PlayerSlot& slot) {
 
 PlayerSlot NewZerathsSlot() {
   PlayerSlot s;
-  s.name = "New Zeraths";
-  s.raceName = "Elder Civilization";
+  s.name = GameText::FromBytes("New Zeraths");
+  s.raceName = GameText::FromBytes("Elder Civilization");
   s.id = 0;
   return s;
 }
 
 PlayerSlot GuardianSlot() {
   PlayerSlot s;
-  s.name = "Guardian";
-  s.raceName = "Elder Civilization";
+  s.name = GameText::FromBytes("Guardian");
+  s.raceName = GameText::FromBytes("Elder Civilization");
   s.id = 0x20;
   return s;
 }
@@ -156,8 +156,10 @@ std::vector<std::uint8_t> EncodeRaces(const std::vector<RaceRecord>& races, std:
     std::size_t field = 0;
     auto fixed = [&](double v) {
       const bool stored = fixedAt && index < fixedAt->size() && field < (*fixedAt)[index].size();
-      if (stored) w.Raw(KeepOrEncodeFixed48(image.subspan((*fixedAt)[index][field], 8), v));
-      else w.Fixed48(v);
+      if (stored)
+        w.Raw(KeepOrEncodeFixed48(image.subspan((*fixedAt)[index][field], 8), v));
+      else
+        w.Fixed48(v);
       ++field;
     };
     w.U16(std::uint16_t(r.key));

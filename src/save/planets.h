@@ -13,6 +13,7 @@
 
 #include "platform/messages.h"
 #include "save/cursor.h"
+#include "save/game_text.h"
 #include "save/image.h"
 
 namespace q3 {
@@ -49,8 +50,8 @@ struct PlanetRecord {
   std::uint8_t mineralRichness = 0;
   std::uint8_t gravity = 0;
   std::uint8_t biodiversity = 0;
-  std::string name;
-  std::string storedName;  // the name as read; an unchanged name is left alone on write
+  GameText name;
+  GameText storedName;  // the name as read; an unchanged name is left alone on write
 };
 
 struct RegionRead {
@@ -108,8 +109,8 @@ struct PlanetKnowledgeEdit {
   Edit edit;
   std::uint32_t end = 0;
 };
-PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset,
-                                         std::uint8_t system, std::uint8_t player, bool explore, MessageSink& sink);
+PlanetKnowledgeEdit ReadPlanetForExplore(std::span<const std::uint8_t> image, std::uint32_t offset, std::uint8_t system,
+                                         std::uint8_t player, bool explore, MessageSink& sink);
 // Both apply the rewrite and return the size change, which the caller adds to the galaxy length.
 std::int64_t ExplorePlanet(SaveImage& image, const PlanetRecord& planet, std::uint8_t system, std::uint8_t player);
 std::int64_t UnexplorePlanet(SaveImage& image, const PlanetRecord& planet, std::uint8_t system, std::uint8_t player);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "save/game_text.h"
+
 namespace q3 {
 
 inline constexpr int kMaxSlots = 33;
@@ -19,8 +21,8 @@ struct DesignLocation {
 };
 
 struct PlayerSlot {
-  std::string raceName;  // text A
-  std::string name;      // text B, the name shown in every player list
+  GameText raceName;  // text A
+  GameText name;      // text B, the name shown in every player list
   std::string key;
   std::uint8_t id = 0;  // the player number of the galaxy
 

@@ -63,19 +63,19 @@ SpeciesTable BuildSpeciesTable(std::span<const std::string> lines) {
         mode = ListMode::None;
       } else if (mode == ListMode::Species) {
         lastBlockName = After(line, 2);
-        table.push_back({lastBlockName, {}});
+        table.push_back({GameText::FromBytes(lastBlockName), {}});
       } else if (counter < table.size()) {
-        table[counter].raceNames.push_back(After(line, 2));
+        table[counter].raceNames.push_back(GameText::FromBytes(After(line, 2)));
       }
       continue;
     }
     if (!Has(line, "\\!")) {
       if (!Has(line, "\\*")) continue;
       if (Has(line, "SPECS", 2)) {
-        table.push_back({lastBlockName, {After(line, 11)}});
+        table.push_back({GameText::FromBytes(lastBlockName), {GameText::FromBytes(After(line, 11))}});
       } else if (Has(line, "RACE", 2)) {
         ++counter;
-        if (counter < table.size()) table[counter].name = After(line, 11);
+        if (counter < table.size()) table[counter].name = GameText::FromBytes(After(line, 11));
       }
     } else if (Has(line, "RACE_", 2)) {
       mode = ListMode::Species;
@@ -98,7 +98,7 @@ SpeciesTable LoadRaceNames(const std::string& uiElemArchive) {
   return BuildSpeciesTable(lines);
 }
 
-std::string RaceDisplayName(const SpeciesTable& species, std::uint8_t s, std::uint8_t r) {
+GameText RaceDisplayName(const SpeciesTable& species, std::uint8_t s, std::uint8_t r) {
   if (s >= species.size() || r >= species[s].raceNames.size()) return {};
   return species[s].raceNames[r];
 }
@@ -337,7 +337,7 @@ bool WritePlayerToRecord(SaveImage& image, std::uint32_t playerSection, const Pl
   // Take what we need first: the slot lives in a table that Replace shifts.
   const std::size_t r = slot.recordStart;
   const std::size_t p = r + slot.nameFieldOffset;
-  const std::string name = slot.name.substr(0, kMaxPlayerName);
+  const GameText name = slot.name.Prefix(kMaxPlayerName);
   const std::uint8_t species = slot.speciesByte;
   const std::size_t size = image.Length();
   if (r + 6 > size || p + 4 > size || std::size_t(playerSection) + 12 > size) return false;

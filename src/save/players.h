@@ -27,8 +27,8 @@ inline constexpr std::size_t kBytesBeforeTechnologies = 13;
 inline constexpr std::size_t kMaxPlayerName = 254;
 
 struct SpeciesEntry {
-  std::string name;
-  std::vector<std::string> raceNames;
+  GameText name;
+  std::vector<GameText> raceNames;
 };
 using SpeciesTable = std::vector<SpeciesEntry>;
 
@@ -40,7 +40,7 @@ SpeciesTable BuildSpeciesTable(std::span<const std::string> lines);
 // (no message).
 SpeciesTable LoadRaceNames(const std::string& uiElemArchive);
 // Race name r of species s; empty when the table has none.
-std::string RaceDisplayName(const SpeciesTable& species, std::uint8_t s, std::uint8_t r);
+GameText RaceDisplayName(const SpeciesTable& species, std::uint8_t s, std::uint8_t r);
 
 // The position after one tagged item starting at pos (throwing form for walks).
 void SkipTaggedItem(Cursor& c);

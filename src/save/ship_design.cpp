@@ -91,7 +91,7 @@ namespace {
 // Sizes of the fixed stretches the measurer steps over (see the readers in ships/components).
 constexpr std::size_t kComponentCommon = 5 * 8 + 4 + 8 + 4;  // before the attribute count
 constexpr std::size_t kAttribute = 8 + 8 + 1;
-constexpr std::size_t kHullPartCommon = 2 + 4 * 8 + 8 + 4;   // markers to the kept u32
+constexpr std::size_t kHullPartCommon = 2 + 4 * 8 + 8 + 4;  // markers to the kept u32
 constexpr std::size_t kProfileFixed = 2 + 5 * 8 + 4 + 4 + 14 * 8;
 constexpr std::size_t kProfileDefence = 6 * 8;
 constexpr std::size_t kMissileChassis = 2 + 5 * 8 + 4 + 4 * 8 + 4;
@@ -199,7 +199,7 @@ Bytes WriteDesign(const ShipDesign& d) {
   // A growable buffer: a design with many components never runs past a fixed scratch size.
   ByteWriter w;
   w.U8(0xC1);
-  w.Text(std::string_view(d.name).substr(0, kMaxDesignName));
+  w.Text(d.name.Prefix(kMaxDesignName));
   w.Key(d.hullKey);
   w.Key(d.hullOptionKey);
   w.Key(d.hullOptionClass);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "save/cursor.h"
+#include "save/game_text.h"
 #include "save/image.h"
 #include "save/player_slot.h"
 #include "ships/components.h"
@@ -31,7 +32,7 @@ class ShipDesign {
   void AddComponent(std::unique_ptr<Component> c);
   void AddHullPart(std::unique_ptr<HullPart> p);
 
-  std::string name;
+  GameText name;
   std::string hullKey, hullOptionKey, hullOptionClass, armorThicknessKey, armorClassKey;
   std::uint32_t role = 0;  // 0..9
   std::uint8_t keptAfterRole = 0;
@@ -51,9 +52,9 @@ class ShipDesign {
   void Rebind();
 };
 
-inline constexpr std::array<const char*, 9> kDesignTotalNames = {
-    "hull_cost", "armor_cost", "capacity", "system_speed", "warp_speed",
-    "armor_value", "deflection", "space_used", "total_cost"};
+inline constexpr std::array<const char*, 9> kDesignTotalNames = {"hull_cost",    "armor_cost", "capacity",
+                                                                 "system_speed", "warp_speed", "armor_value",
+                                                                 "deflection",   "space_used", "total_cost"};
 
 // Throwing forms for walks that already run under a Cursor (CorruptSave at the end of the
 // bytes or at an unknown component or hull part kind).

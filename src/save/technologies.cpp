@@ -58,7 +58,7 @@ TechRecord ReadRecord(Cursor& c, KeptRanges* kept) {
   if (n > c.Remaining() / 2) throw CorruptSave();
   t.storedNameLength = n;
   const std::size_t nameAt = c.Pos();
-  t.storedName = DecodeText(c.Span(std::size_t(n) * 2));
+  t.storedName = GameText::FromBytes(DecodeText(c.Span(std::size_t(n) * 2)));
   // Each character's high byte is not kept.
   if (kept)
     for (std::size_t i = 0; i < n; ++i) kept->push_back({nameAt + 2 * i, nameAt + 2 * i + 1});
@@ -262,7 +262,7 @@ void AssignDisplayNames(TechTable& table, const StringTable& names) {
   }
   for (auto& t : records) {
     const int li = firstLine[UpperCase(Trim(t.key))];
-    t.displayName = li < 0 ? t.storedName : NameFromLine(entries[std::size_t(li)].line);
+    t.displayName = li < 0 ? t.storedName : GameText::FromBytes(NameFromLine(entries[std::size_t(li)].line));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "save/game_text.h"
 
 namespace q3 {
 
@@ -34,8 +35,8 @@ struct TechGrant {
 
 struct TechRecord {
   std::uint32_t storedNameLength = 0;
-  std::string storedName;
-  std::string displayName;
+  GameText storedName;
+  GameText displayName;
   std::string firstTag, category, key, secondTag, fifthKey;
   std::vector<std::string> keyList;
   std::vector<TechGrant> grants;  // the entries of all 32 groups, in group order

@@ -48,9 +48,9 @@ void CopyTechFields(Component& c, const TechRecord& record) {
 }
 
 void ApplyShields(ShieldComponent& c, ShipDesign& d, const TechRecord& t, const TechRecord& g) {
+  RemoveContribution(c, d);  // with the count it had
   c.count = 1;
   CopyTechFields(c, t);
-  RemoveContribution(c, d);
   c.extras.clear();
   for (const auto& a : t.attributes) {
     if (Is(a, "UniSpace"))
@@ -84,8 +84,8 @@ void ApplyShields(ShieldComponent& c, ShipDesign& d, const TechRecord& t, const 
 void ApplySystemEngine(EngineComponent& c, ShipDesign& d, const TechRecord& engine, int speed) {
   c.speed = speed;
   d.totals[kSystemSpeed] = speed;
+  RemoveContribution(c, d);  // with the count it had
   c.count = 1;
-  RemoveContribution(c, d);
   TakeRecord(c, engine);
   // Without a usable "MaxSpeed" the engine runs at its full share.
   double ratio = 1;
@@ -107,8 +107,8 @@ void ApplySystemEngine(EngineComponent& c, ShipDesign& d, const TechRecord& engi
 void ApplyWarpEngine(WarpEngineComponent& c, ShipDesign& d, const TechRecord& engine, int speed) {
   c.warpSpeed = speed;
   d.totals[kWarpSpeed] = speed;
+  RemoveContribution(c, d);  // with the count it had
   c.count = 1;
-  RemoveContribution(c, d);
   TakeRecord(c, engine);
   for (const auto& a : engine.attributes) {
     if (Is(a, "UniSpace")) {
@@ -140,9 +140,9 @@ void ApplyShipItems(ItemsComponent& c, ShipDesign& d, const TechRecord& item, st
 }
 
 void ApplyShipItem(ItemComponent& c, ShipDesign& d, const TechRecord& item) {
+  RemoveContribution(c, d);  // with the count it had
   c.count = 1;
   CopyTechFields(c, item);
-  RemoveContribution(c, d);
   c.extras.clear();
   const bool share = EqualsIgnoringCase(item.category, "ShReqSys");
   for (const auto& a : item.attributes) {

@@ -79,50 +79,52 @@ std::optional<std::string> ApplyControls(ComponentForm& form,
   return std::nullopt;
 }
 
-std::string ComponentLine(const Component& component, const TechTable& techs) {
-  return Format("%.2u %s", unsigned(component.count), TechName(techs, component.techKey).c_str());
+GameText ComponentLine(const Component& component, const TechTable& techs) {
+  return GameText::FromBytes(Format("%.2u ", unsigned(component.count)) + TechName(techs, component.techKey).Bytes());
 }
 
 DetailRows ComponentDetails(const Component& c, const TechTable& techs) {
   DetailRows rows{};
   if (c.Kind() == ComponentKind::Empty) return rows;
-  rows[0] = {"Cost:", Format("%.2f", c.count * c.unitCost)};
-  rows[1] = {"Space Used:", Format("%.2f", c.count * c.unitSpace)};
+  rows[0] = {"Cost:", GameText::FromBytes(Format("%.2f", c.count * c.unitCost))};
+  rows[1] = {"Space Used:", GameText::FromBytes(Format("%.2f", c.count * c.unitSpace))};
   switch (c.Kind()) {
     case ComponentKind::WarpEngine:
-      rows[2] = {"Speed:", Format("%.0f LY/s", static_cast<const WarpEngineComponent&>(c).warpSpeed)};
+      rows[2] = {"Speed:",
+                 GameText::FromBytes(Format("%.0f LY/s", static_cast<const WarpEngineComponent&>(c).warpSpeed))};
       break;
     case ComponentKind::Engine:
-      rows[2] = {"Speed:", Format("%.0f Gm/s", static_cast<const EngineComponent&>(c).speed)};
+      rows[2] = {"Speed:", GameText::FromBytes(Format("%.0f Gm/s", static_cast<const EngineComponent&>(c).speed))};
       break;
     case ComponentKind::Weapon: {
       const auto& w = static_cast<const WeaponComponent&>(c);
       rows[2] = {"Mount:", TechName(techs, w.mountKey)};
-      rows[3] = {"Max Damage:", Format("%.0f", c.count * w.values[3])};  // NearDamg
-      rows[4] = {"Max Range:", Format("%.0f", w.values[2])};             // AccDisEn
-      rows[5] = {"Recharge:", Format("%.2f", w.fireDelay)};
+      rows[3] = {"Max Damage:", GameText::FromBytes(Format("%.0f", c.count * w.values[3]))};  // NearDamg
+      rows[4] = {"Max Range:", GameText::FromBytes(Format("%.0f", w.values[2]))};             // AccDisEn
+      rows[5] = {"Recharge:", GameText::FromBytes(Format("%.2f", w.fireDelay))};
       break;
     }
     case ComponentKind::Shield: {
       const auto& s = static_cast<const ShieldComponent&>(c);
       rows[2] = {"Generator Size:", TechName(techs, s.generatorSizeKey)};
-      rows[3] = {"Shield Strength:", Format("%.0f", s.strength)};
-      rows[4] = {"Recharge Rate:", Format("%.0f", s.recharge)};
+      rows[3] = {"Shield Strength:", GameText::FromBytes(Format("%.0f", s.strength))};
+      rows[4] = {"Recharge Rate:", GameText::FromBytes(Format("%.0f", s.recharge))};
       break;
     }
     case ComponentKind::Fighter: {
       const auto& f = static_cast<const FighterComponent&>(c);
-      rows[2] = {"Max Damage:", Format("%.0f", c.count * f.weapon.values[4])};  // the profile's NearDamg
+      rows[2] = {"Max Damage:",
+                 GameText::FromBytes(Format("%.0f", c.count * f.weapon.values[4]))};  // the profile's NearDamg
       rows[3] = {"Weapon:", TechName(techs, f.weapon.techKey)};
-      rows[4] = {"Recharge:", Format("%.2f", f.recharge)};
+      rows[4] = {"Recharge:", GameText::FromBytes(Format("%.2f", f.recharge))};
       break;
     }
     case ComponentKind::Missile: {
       const auto& m = static_cast<const MissileComponent&>(c);
-      rows[2] = {"Max Damage:", Format("%.0f", c.count * m.warhead.values[4])};
+      rows[2] = {"Max Damage:", GameText::FromBytes(Format("%.0f", c.count * m.warhead.values[4]))};
       rows[3] = {"Chassis Type:", TechName(techs, m.chassis.chassisKey)};
-      rows[4] = {"Rack Size:", Format("%u", unsigned(m.rackSize))};
-      rows[5] = {"Recharge:", Format("%.2f", m.chassis.values[3])};
+      rows[4] = {"Rack Size:", GameText::FromBytes(Format("%u", unsigned(m.rackSize)))};
+      rows[5] = {"Recharge:", GameText::FromBytes(Format("%.2f", m.chassis.values[3]))};
       break;
     }
     default:

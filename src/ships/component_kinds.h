@@ -71,11 +71,12 @@ std::optional<std::string> ApplyControls(ComponentForm& form,
 
 // The Components line: count "%.2u", a blank, the technology's display name ("Unknown" when
 // no technology has the key).
-std::string ComponentLine(const Component& component, const TechTable& techs);
+GameText ComponentLine(const Component& component, const TechTable& techs);
 
 // The six Details rows (label, value), empty strings where a row shows nothing.
 struct DetailRow {
-  std::string label, value;
+  std::string label;
+  GameText value;  // a number, or a technology's name
 };
 using DetailRows = std::array<DetailRow, 6>;
 DetailRows ComponentDetails(const Component& component, const TechTable& techs);

@@ -196,8 +196,8 @@ void ShipEditor::SetRole(int role) {
 
 std::size_t ShipEditor::LineCount() const { return design_.components.empty() ? 0 : design_.components.size() - 1; }
 
-std::vector<std::string> ShipEditor::Lines() const {
-  std::vector<std::string> lines;
+std::vector<GameText> ShipEditor::Lines() const {
+  std::vector<GameText> lines;
   for (std::size_t p = 1; p < design_.components.size(); ++p)
     lines.push_back(ComponentLine(*design_.components[p], *techs_));
   return lines;
@@ -241,6 +241,9 @@ int ShipEditor::DeleteComponent(int line) {
 
 int ShipEditor::AppendComponent(std::unique_ptr<Component> component) {
   if (!CanAddComponent() || !component) return -1;
+  // Component 0 is never listed: a design without components gets an empty one first, so that
+  // the added one is listed (and can be deleted) like every other.
+  if (design_.components.empty()) design_.AddComponent(NewComponent(ComponentKind::Empty));
   design_.AddComponent(std::move(component));
   return int(LineCount()) - 1;
 }
@@ -252,8 +255,8 @@ std::unique_ptr<ComponentForm> ShipEditor::EditForm(int line) {
   return MakeForm(*c, design_, *techs_);
 }
 
-const ShipDesign& ShipEditor::Commit(std::string_view name, bool obsolete) {
-  design_.name = std::string(name.substr(0, kMaxDesignName));
+const ShipDesign& ShipEditor::Commit(const GameText& name, bool obsolete) {
+  design_.name = name.Prefix(kMaxDesignName);
   design_.obsolete = obsolete ? 1 : 0;
   return design_;
 }

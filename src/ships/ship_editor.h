@@ -54,7 +54,7 @@ class ShipEditor {
   void SetRole(int role);
 
   // The Components list: one line per component from the second on.
-  std::vector<std::string> Lines() const;
+  std::vector<GameText> Lines() const;
   std::size_t LineCount() const;
   // The component behind line; null outside the list.
   Component* LineComponent(int line);
@@ -76,7 +76,7 @@ class ShipEditor {
 
   // "Ok": the name (cut to what a record holds) and the obsolete flag; the design is then
   // ready for CommitDesign.
-  const ShipDesign& Commit(std::string_view name, bool obsolete);
+  const ShipDesign& Commit(const GameText& name, bool obsolete);
 
  private:
   HullPart* FindPart(HullPartKind kind);

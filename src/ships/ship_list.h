@@ -19,7 +19,7 @@ inline constexpr std::string_view kShipFileFilter = "Quorvane 3 Ship File (*.SHP
 inline constexpr std::string_view kNotAShipDesign = "Not a ship design file";
 
 struct ListedDesign {
-  std::string name;
+  GameText name;
   std::size_t index = 0;  // the design's position in the slot's list
 };
 

@@ -19,14 +19,19 @@ const TechRecord* TechList::Selected(const TechTable& techs) const {
 }
 
 int TechList::Find(const TechTable& techs, std::string_view key) const {
+  // The fill selects each matching record as it inserts it: of two records with the key, the
+  // later one in the catalogue ends as the selection, wherever the order puts it.
   const auto& all = techs.Records();
+  int found = -1;
   for (std::size_t i = 0; i < records.size(); ++i)
-    if (EqualsIgnoringCase(all[std::size_t(records[i])].key, key)) return int(i);
-  return -1;
+    if (EqualsIgnoringCase(all[std::size_t(records[i])].key, key) &&
+        (found < 0 || records[i] > records[std::size_t(found)]))
+      found = int(i);
+  return found;
 }
 
-std::vector<std::string> TechList::Names(const TechTable& techs) const {
-  std::vector<std::string> names;
+std::vector<GameText> TechList::Names(const TechTable& techs) const {
+  std::vector<GameText> names;
   names.reserve(records.size());
   const auto& all = techs.Records();
   for (int r : records) names.push_back(all[std::size_t(r)].displayName);
@@ -70,9 +75,9 @@ TechList FillTechList(const TechTable& techs, std::string_view category, TechOrd
   return list;
 }
 
-std::string TechName(const TechTable& techs, std::string_view key) {
+GameText TechName(const TechTable& techs, std::string_view key) {
   const int i = techs.FindTech(key);
-  return i < 0 ? std::string("Unknown") : techs.Records()[std::size_t(i)].displayName;
+  return i < 0 ? GameText::FromBytes("Unknown") : techs.Records()[std::size_t(i)].displayName;
 }
 
 }  // namespace q3

@@ -25,9 +25,10 @@ struct TechList {
   bool Empty() const { return records.empty(); }
   // The record of the selected entry; null without a selection.
   const TechRecord* Selected(const TechTable& techs) const;
-  // The position of the entry whose record key equals key ignoring case; -1 when none.
+  // The position of the entry whose record key equals key ignoring case (of several, the one
+  // latest in the catalogue); -1 when none.
   int Find(const TechTable& techs, std::string_view key) const;
-  std::vector<std::string> Names(const TechTable& techs) const;
+  std::vector<GameText> Names(const TechTable& techs) const;
 };
 
 // Every record whose category equals category (ignoring case), in table order, placed by the
@@ -42,6 +43,6 @@ TechList FillTechList(const TechTable& techs, std::string_view category, TechOrd
 
 // The display name of the technology with this key (found exactly, as the game stores it), or
 // "Unknown" when none has it.
-std::string TechName(const TechTable& techs, std::string_view key);
+GameText TechName(const TechTable& techs, std::string_view key);
 
 }  // namespace q3

@@ -293,7 +293,7 @@ bool ApplyFighter(FighterComponent& c, ShipDesign& d, const TechTable& techs, co
   const TechRecord* w = At(techs, choices.weapon);
   const TechRecord* chassis = At(techs, choices.chassis);
   if (!w || !chassis) return false;
-  const auto row = RowNamed(rows, w->storedName);
+  const auto row = RowNamed(rows, w->storedName.Bytes());
   if (!row) return false;
 
   RemoveContribution(c, d);
@@ -335,7 +335,7 @@ bool ApplyMissile(MissileComponent& c, ShipDesign& d, const TechTable& techs, co
   const TechRecord* w = At(techs, choices.weapon);
   const TechRecord* chassis = At(techs, choices.chassis);
   if (!w || !chassis) return false;
-  const auto row = RowNamed(rows, w->storedName);
+  const auto row = RowNamed(rows, w->storedName.Bytes());
   if (!row) return false;
 
   RemoveContribution(c, d);

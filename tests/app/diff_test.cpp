@@ -13,6 +13,7 @@
 #include "save/technologies.h"
 #include "support/demo.h"
 #include "support/galaxy_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -22,6 +23,7 @@ std::string Hex(std::size_t v) {
   std::snprintf(buf, sizeof buf, "%zX", v);
   return buf;
 }
+using test::operator""_gt;
 
 std::unique_ptr<Document> Demo() {
   RecordingSink sink;
@@ -80,7 +82,7 @@ TEST(Diff, OneEditShowsExactlyThatChange) {
   const std::vector<EditCase> cases = {
       {"rename player",
        [](Document& d) {
-         d.players.slots[1].name = "Admiral Vlad";
+         d.players.slots[1].name = "Admiral Vlad"_gt;
          ASSERT_TRUE(WritePlayerRecords(d));
        },
        "Players: slot 1 (Admiral Vance): name: \"Admiral Vance\" -> \"Admiral Vlad\"\n"},
@@ -89,7 +91,7 @@ TEST(Diff, OneEditShowsExactlyThatChange) {
        [](Document& d) {
          auto read = ReadDesignAt(d.image, d.players.slots[1].designs[1]);
          ASSERT_TRUE(read);
-         read->design.name = "Longerbow";
+         read->design.name = "Longerbow"_gt;
          ASSERT_TRUE(CommitDesign(d, 1, 1, read->design));
        },
        "Designs: slot 1 (Admiral Vance) design 1 (Longbow): name: \"Longbow\" -> \"Longerbow\"\n"},
@@ -244,16 +246,16 @@ TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
     auto after = Demo();
     auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
     ASSERT_TRUE(read);
-    read->design.name = "Lancer Mark II";
+    read->design.name = "Lancer Mark II"_gt;
     read->design.keptByte1 ^= 0x5A;
     ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
     std::string system;
     EditGalaxy(*after, [&](GalaxyState& g) {
       auto& s = g.systems[0];
-      system = s.name;
+      system = s.name.Bytes();
       const std::size_t behind = s.offset + 3 + 4 + 2 * s.storedNameLength + 2 + 24 + 3;
       g.Image().PatchU8(behind, g.Image().Data()[behind] ^ 0x5A);
-      s.name += " Prime";
+      s.name = GameText::FromBytes(system + " Prime");
     });
     EXPECT_EQ(Lines(Diff(*before, *after)),
               "Designs: slot 1 (Admiral Vance) design 0 (Lancer): name: \"Lancer\" -> \"Lancer Mark II\"\n"
@@ -269,7 +271,7 @@ TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
     auto after = Demo();
     auto read = ReadDesignAt(after->image, after->players.slots[1].designs[0]);
     ASSERT_TRUE(read);
-    read->design.name = "A much longer design name";
+    read->design.name = "A much longer design name"_gt;
     ASSERT_TRUE(CommitDesign(*after, 1, 0, read->design));
     after->races[1].keyList1 = {"GRPFARM"};
     // A planet renamed longer and one of its regions given to another owner.
@@ -302,7 +304,7 @@ TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
   const std::vector<EditCase> edits = {
       {"Rename Player",
        [](Document& d) {
-         d.players.slots[2].name = "Queen Ssith the Longer";
+         d.players.slots[2].name = "Queen Ssith the Longer"_gt;
          ASSERT_TRUE(WritePlayerRecords(d));
        },
        ""},
@@ -320,7 +322,7 @@ TEST(History, UndoAndRedoRestoreTheDocumentByteForByte) {
        [](Document& d) {
          auto read = ReadDesignAt(d.image, d.players.slots[1].designs[0]);
          ASSERT_TRUE(read);
-         read->design.name = "A much longer design name";
+         read->design.name = "A much longer design name"_gt;
          ASSERT_TRUE(CommitDesign(d, 1, 0, read->design));
        },
        ""},
@@ -363,7 +365,7 @@ TEST(History, SaveInBetweenKeepsUndoAndRedoWhole) {
   History history;
   const Bytes opened = doc->image.Data();
   auto before = CaptureState(*doc);
-  doc->players.slots[1].name = "Vance the Second";
+  doc->players.slots[1].name = "Vance the Second"_gt;
   ASSERT_TRUE(WritePlayerRecords(*doc));
   history.Record(std::move(before), *doc, "Rename Player");
 
@@ -376,7 +378,7 @@ TEST(History, SaveInBetweenKeepsUndoAndRedoWhole) {
 
   ASSERT_TRUE(history.Undo(*doc));
   EXPECT_EQ(doc->image.Data(), opened);
-  EXPECT_EQ(doc->players.slots[1].name, "Admiral Vance");
+  EXPECT_EQ(doc->players.slots[1].name, "Admiral Vance"_gt);
   EXPECT_TRUE(doc->edited);
   ASSERT_TRUE(history.Redo(*doc));
   EXPECT_EQ(doc->image.Data(), saved);
@@ -404,10 +406,10 @@ TEST(History, KeepsTheNewestStepsWithinItsBounds) {
 
 TEST(History, PlayerEditsAreNamedByWhatChanged) {
   const std::vector<std::pair<std::function<void(Document&)>, std::string>> cases = {
-      {[](Document& d) { d.players.slots[1].name = "Vlad"; }, "Rename Player"},
+      {[](Document& d) { d.players.slots[1].name = "Vlad"_gt; }, "Rename Player"},
       {[](Document& d) { d.races[0].bytes[0] = 5; }, "Edit Race"},
       {[](Document& d) {
-         d.players.slots[1].name = "Vlad";
+         d.players.slots[1].name = "Vlad"_gt;
          d.players.slots[2].colour = 7;
        },
        "Edit Players"},

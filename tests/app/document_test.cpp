@@ -6,9 +6,12 @@
 
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::BuildSave;
 using test::DefaultSave;
@@ -41,13 +44,13 @@ TEST(Open, ReadsSettingsSlotsAndRaces) {
 
   ASSERT_EQ(doc.PlayerCount(), 3);
   const auto& s = doc.players.slots;
-  EXPECT_EQ(s[0].name, "New Zeraths");
-  EXPECT_EQ(s[0].raceName, "Elder Civilization");
-  EXPECT_EQ(s[1].name, "Alice");
-  EXPECT_EQ(s[1].raceName, "Terran Union");
+  EXPECT_EQ(s[0].name, "New Zeraths"_gt);
+  EXPECT_EQ(s[0].raceName, "Elder Civilization"_gt);
+  EXPECT_EQ(s[1].name, "Alice"_gt);
+  EXPECT_EQ(s[1].raceName, "Terran Union"_gt);
   EXPECT_EQ(s[1].key, "HUMAN");
   EXPECT_EQ(s[2].id, 7);
-  EXPECT_EQ(s[3].name, "Guardian");
+  EXPECT_EQ(s[3].name, "Guardian"_gt);
   EXPECT_EQ(s[3].id, 0x20);
 
   ASSERT_EQ(doc.races.size(), 2u);

@@ -10,9 +10,12 @@
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::BuildSave;
 using test::DefaultSave;
@@ -76,12 +79,12 @@ TEST(OpenPlayers, FillsEverySlotAndDesignLocationAsBuilt) {
     }
   }
   // The header's names stay; the record's name field is only located.
-  EXPECT_EQ(doc.players.slots[0].name, "New Zeraths");
+  EXPECT_EQ(doc.players.slots[0].name, "New Zeraths"_gt);
   ASSERT_EQ(doc.techs.count, 3u);
   EXPECT_EQ(doc.techs.Records()[1].key, "HULLOPT");
   // Without name archives the technology names fall back to the stored names and the missing
   // archive is reported once.
-  EXPECT_EQ(doc.techs.Records()[1].displayName, "Option");
+  EXPECT_EQ(doc.techs.Records()[1].displayName, "Option"_gt);
   EXPECT_EQ(sink.messages, (std::vector<std::string>{"Unable to load  file, check Settings"}));
 
   std::vector<std::string> expected = {"show Progress", "range 0..4", "text Reading Player Records..."};
@@ -233,7 +236,7 @@ TEST(PlayerEdits, RenameResizesTheRecordAndShiftsLaterOffsets) {
     }
     const auto name = doc.players.slots[1].recordStart + doc.players.slots[1].nameFieldOffset;
     Cursor cur(doc.image.View(), name);
-    EXPECT_EQ(cur.Text(), c.name);
+    EXPECT_EQ(cur.Text().Bytes(), c.name);
   }
 }
 
@@ -246,7 +249,7 @@ TEST(DesignEdits, LongerNameGrowsDesignSectionAndEveryLaterOffset) {
   const auto oldSize = doc.image.Length();
   auto read = ReadDesignAt(doc.image, doc.players.slots[1].designs[0]);
   ASSERT_TRUE(read);
-  read->design.name += "-Mark-II";  // 8 characters more
+  read->design.name = GameText::FromBytes(read->design.name.Bytes() + "-Mark-II");  // 8 characters more
   const std::int64_t d = 16;
   ASSERT_TRUE(CommitDesign(doc, 1, 0, read->design));
 
@@ -266,7 +269,7 @@ TEST(DesignEdits, LongerNameGrowsDesignSectionAndEveryLaterOffset) {
   const auto& slot = again->result.document->players.slots[1];
   EXPECT_EQ(slot.designs[0].offset, alice.designs[0].offset);
   EXPECT_EQ(slot.designs[0].length, alice.designs[0].length);
-  EXPECT_EQ(ReadDesignAt(again->result.document->image, slot.designs[0])->design.name, "Everything-Mark-II");
+  EXPECT_EQ(ReadDesignAt(again->result.document->image, slot.designs[0])->design.name, "Everything-Mark-II"_gt);
 
   EXPECT_FALSE(CommitDesign(doc, 1, 2, read->design));  // no such design
   EXPECT_FALSE(CommitDesign(doc, 9, 0, read->design));  // no such slot
@@ -280,20 +283,20 @@ TEST(OpenPlayers, NamesFromTheGameArchives) {
                            {"wStrings/wsUIElem.txt", test::Utf16Text("\\!RACE_\n  Terran\n  Saurian\n\n"
                                                                      "\\!SPECS00\n  Accord\n  Union\n\n"
                                                                      "\\!SPECS01\n  Dominion\n\n")}});
-  OpenOptions options{archive, archive, {}, {}};
+  OpenOptions options{archive, archive, {}};
   auto p = Parse(BuildSave(DefaultSave()), options);
   ASSERT_TRUE(p->result.document) << p->result.error;
   const auto& doc = *p->result.document;
   EXPECT_TRUE(p->sink.messages.empty());
-  EXPECT_EQ(doc.techs.Records()[0].displayName, "Light Hull");
-  EXPECT_EQ(doc.techs.Records()[1].displayName, "Reinforced Option");
-  EXPECT_EQ(doc.techs.Records()[2].displayName, "Plating");
+  EXPECT_EQ(doc.techs.Records()[0].displayName, "Light Hull"_gt);
+  EXPECT_EQ(doc.techs.Records()[1].displayName, "Reinforced Option"_gt);
+  EXPECT_EQ(doc.techs.Records()[2].displayName, "Plating"_gt);
   ASSERT_EQ(doc.species.size(), 2u);
-  EXPECT_EQ(RaceDisplayName(doc.species, 0, 1), "Union");
-  EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion");
-  EXPECT_EQ(RaceDisplayName(doc.species, 2, 0), "");
+  EXPECT_EQ(RaceDisplayName(doc.species, 0, 1), "Union"_gt);
+  EXPECT_EQ(RaceDisplayName(doc.species, 1, 0), "Dominion"_gt);
+  EXPECT_EQ(RaceDisplayName(doc.species, 2, 0), ""_gt);
 
-  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}, {}});
+  p = Parse(BuildSave(DefaultSave()), OpenOptions{archive, dir.File("missing.qvd"), {}});
   ASSERT_TRUE(p->result.document);
   EXPECT_EQ(p->sink.messages,
             (std::vector<std::string>{"Unable to load " + dir.File("missing.qvd") + " file, check Settings"}));
@@ -325,7 +328,7 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
   const auto strings = (dir.Path() / "game" / test::kDemoWStringsPath).string();
   RecordingSink sink;
   NullProgress progress;
-  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress, OpenOptions{strings, strings, {}, {}});
+  auto doc = OpenDocument((dir.Path() / "Demo.GAM").string(), sink, progress, OpenOptions{strings, strings, {}});
   ASSERT_TRUE(doc);
   EXPECT_TRUE(sink.messages.empty());
   // Every technology has its name from the string table but the hull options and armor
@@ -335,7 +338,7 @@ TEST(OpenPlayers, DemoSavegameMatchesTheDemoGameData) {
       continue;
     EXPECT_EQ(t.displayName, t.storedName) << t.key;
   }
-  EXPECT_EQ(doc->techs.Records()[size_t(doc->techs.FindTech("WPLASER1"))].displayName, "Laser Cannon");
+  EXPECT_EQ(doc->techs.Records()[size_t(doc->techs.FindTech("WPLASER1"))].displayName, "Laser Cannon"_gt);
   // Each player's race record names the player's race.
   for (const auto& race : doc->races) {
     for (const auto& slot : doc->players.slots) {

@@ -149,6 +149,10 @@ TEST(GalaxyCli, PlanetRegionExportAndHabitability) {
   EXPECT_EQ(region["ecosystem"], -1);
   EXPECT_TRUE(p["regions"][0]["owner"].is_null());
   EXPECT_TRUE(p["regions"][0]["owner_name"].is_null());
+  // The stored player number beside the slot: 255 unowned, the slot's number when owned.
+  EXPECT_EQ(p["regions"][0]["owner_number"], 255);
+  const auto players = nlohmann::json::parse(Q3Save(dir, "players " + game + " --json").out);
+  EXPECT_EQ(region["owner_number"], players[2]["id"]);
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --json").code, 0);
 
   r = Q3Save(dir, "export-coordinates " + game);
@@ -247,6 +251,10 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
                 dir.File("habitability.txt"))
                 .code,
             1);  // no entry for species 4
+  // The dialog lists every habitability name from the second on: 0..7 on the demo data.
+  r = run("target-climate " + game + " --system 3 --planet 1 --species 0 --rating 7 --archive " +
+          dir.File("habitability.txt"));
+  EXPECT_EQ(r.code, 0) << r.err;
 
   struct Refused {
     std::string args, option;
@@ -255,7 +263,7 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
            {"edit-region " + game + " --system 0 --planet 0 --region 0 --owner Vance", "--owner"},
            {"edit-region " + game + " --system 0 --planet 0 --region 0 --population lots", "--population"},
            {"edit-region " + game + " --system 0 --planet 0 --region 0 --all --terrain 2", "--terrain"},
-           {"target-climate " + game + " --system 0 --planet 0 --species 0 --rating 7", "--rating"},
+           {"target-climate " + game + " --system 0 --planet 0 --species 0 --rating 8", "--rating"},
            {"target-climate " + game + " --system 0 --planet 0 --species 300 --rating 0", "--species"},
            {"toggle-lane " + game + " 1 x", "B"},
            // Natural values are bytes: 300 would be stored as 44.

@@ -8,9 +8,12 @@
 #include "support/galaxy_builder.h"
 #include "support/loaded_galaxy.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::GalaxySpec;
 using test::LaneSpec;
@@ -49,13 +52,13 @@ struct ScriptedProgress : Progress {
 
 std::vector<PlayerSlot> Slots() {
   std::vector<PlayerSlot> slots(4);
-  slots[0].name = "New Zeraths";
+  slots[0].name = "New Zeraths"_gt;
   slots[0].id = 0;
-  slots[1].name = "Alice";
+  slots[1].name = "Alice"_gt;
   slots[1].id = 1;
-  slots[2].name = "Bob";
+  slots[2].name = "Bob"_gt;
   slots[2].id = 2;
-  slots[3].name = "Guardian";
+  slots[3].name = "Guardian"_gt;
   slots[3].id = 0x20;
   return slots;
 }
@@ -239,22 +242,22 @@ TEST(GalaxyEdit, PlanetRowsNameAndOwner) {
   g.systems[3].planets[1].regions = {};
   Loaded l(g);
   const auto slots = Slots();
-  auto rows = PlanetRows(l.galaxy, 0, "Sol", slots, l.sink);
+  auto rows = PlanetRows(l.galaxy, 0, "Sol"_gt, slots, l.sink);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].planet, "Sol I");
-  EXPECT_EQ(rows[0].owner, "Alice");     // both regions player number 1
-  EXPECT_EQ(rows[1].owner, "Disputed");  // 2, none, 1
-  l.galaxy.systems[0].planets[1].displayName = "Moon";
-  rows = PlanetRows(l.galaxy, 0, "Typed", slots, l.sink);
-  EXPECT_EQ(rows[0].planet, "Typed I");
-  EXPECT_EQ(rows[1].planet, "Moon");
+  EXPECT_EQ(rows[0].planet, "Sol I"_gt);
+  EXPECT_EQ(rows[0].owner, "Alice"_gt);     // both regions player number 1
+  EXPECT_EQ(rows[1].owner, "Disputed"_gt);  // 2, none, 1
+  l.galaxy.systems[0].planets[1].displayName = "Moon"_gt;
+  rows = PlanetRows(l.galaxy, 0, "Typed"_gt, slots, l.sink);
+  EXPECT_EQ(rows[0].planet, "Typed I"_gt);
+  EXPECT_EQ(rows[1].planet, "Moon"_gt);
 
-  rows = PlanetRows(l.galaxy, 3, "Vega", slots, l.sink);
+  rows = PlanetRows(l.galaxy, 3, "Vega"_gt, slots, l.sink);
   ASSERT_EQ(rows.size(), 9u);
-  EXPECT_EQ(rows[7].planet, "Vega VIII");
-  EXPECT_EQ(rows[8].planet, "Vega ");
-  EXPECT_EQ(rows[0].owner, "");  // unowned
-  EXPECT_EQ(rows[1].owner, "");  // no regions
+  EXPECT_EQ(rows[7].planet, "Vega VIII"_gt);
+  EXPECT_EQ(rows[8].planet, "Vega "_gt);
+  EXPECT_EQ(rows[0].owner, ""_gt);  // unowned
+  EXPECT_EQ(rows[1].owner, ""_gt);  // no regions
 }
 
 // A planet the savegame names is listed under that name, as the planet editor shows it, also
@@ -289,9 +292,9 @@ TEST(GalaxyEdit, ExportCoordinates) {
 
 TEST(GalaxyEdit, CommitBoxesReadsNonNumbersAsZero) {
   SystemRecord s;
-  s.name = "Sol";
-  CommitSystemBoxes(s, "Sol Prime", "12.5", "abc", "-3");
-  EXPECT_EQ(s.name, "Sol Prime");
+  s.name = "Sol"_gt;
+  CommitSystemBoxes(s, "Sol Prime"_gt, "12.5", "abc", "-3");
+  EXPECT_EQ(s.name, "Sol Prime"_gt);
   EXPECT_EQ(s.x, 12.5);
   EXPECT_EQ(s.y, 0.0);
   EXPECT_EQ(s.z, -3.0);
@@ -301,7 +304,7 @@ GalaxySpec TenSystems() {
   GalaxySpec g;
   for (int i = 0; i < 10; ++i) {
     test::SystemSpec s;
-    s.name = "S" + std::to_string(i);
+    s.name = "S"_gt + std::to_string(i);
     s.x = i;
     g.systems.push_back(s);
   }

@@ -4,9 +4,12 @@
 
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::GalaxySpec;
 using test::LaneSpec;
@@ -17,12 +20,12 @@ using test::SystemSpec;
 // Slot 0 and a slot whose player number (5) differs from its index (1), then the Guardian.
 std::vector<PlayerSlot> Slots() {
   std::vector<PlayerSlot> slots(3);
-  slots[0].name = "New Zeraths";
+  slots[0].name = "New Zeraths"_gt;
   slots[0].id = 0;
-  slots[1].name = "Vance";
+  slots[1].name = "Vance"_gt;
   slots[1].id = 5;
   slots[1].colour = 37;
-  slots[2].name = "Guardian";
+  slots[2].name = "Guardian"_gt;
   slots[2].id = 0x20;
   return slots;
 }
@@ -66,7 +69,7 @@ struct Editor {
 TEST(GalaxyEditor, PlayerListAndExploredColumnUseThePlayerNumber) {
   Editor e(Plan());
   ASSERT_TRUE(e.ok);
-  EXPECT_EQ(e.editor.PlayerEntries(), (std::vector<std::string>{"New Zeraths", "Vance"}));  // first N, no Guardian
+  EXPECT_EQ(e.editor.PlayerEntries(), (std::vector<GameText>{"New Zeraths"_gt, "Vance"_gt}));  // first N, no Guardian
   EXPECT_EQ(e.editor.SelectedPlayer(), 1);
   EXPECT_EQ(e.editor.PlayerNumber(), 5);
   auto column = [&] {
@@ -103,7 +106,7 @@ TEST(GalaxyEditor, SelectingCommitsTheTypedBoxesIntoThePreviousSystem) {
   EXPECT_EQ(shown->x, "1.0000");
   const auto next = e.editor.SelectSystem(1, {"Gamma", "7.5", "oops", "0.0000"});
   EXPECT_EQ(next->name, "Alpha");
-  EXPECT_EQ(e.editor.System(0).name, "Gamma");
+  EXPECT_EQ(e.editor.System(0).name, "Gamma"_gt);
   EXPECT_EQ(e.editor.System(0).x, 7.5);
   EXPECT_EQ(e.editor.System(0).y, 0.0);  // not a number reads as 0
   EXPECT_FALSE(e.editor.SelectSystem(99, {}));
@@ -123,7 +126,7 @@ TEST(GalaxyEditor, CancelLeavesTheImageAndOkWritesTheRename) {
   EXPECT_EQ(e.image.Length(), before.size() + 2 * (10 - 4));
   GalaxyState reread(e.image);
   ASSERT_TRUE(reread.Read(e.sink, e.progress));
-  EXPECT_EQ(reread.systems[0].name, "Betelgeuse");
+  EXPECT_EQ(reread.systems[0].name, "Betelgeuse"_gt);
 }
 
 TEST(GalaxyEditor, OkWithoutEditsKeepsEveryByte) {
@@ -191,12 +194,12 @@ TEST(GalaxyEditor, OwnersAndColoursForTheMap) {
 TEST(GalaxyEditor, PlanetRowsAndEditedName) {
   Editor e(Plan());
   e.editor.SelectSystem(0, {});
-  auto rows = e.editor.Planets("Typed");
+  auto rows = e.editor.Planets("Typed"_gt);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].planet, "Typed I");
-  EXPECT_EQ(rows[0].owner, "Disputed");
-  e.editor.PlanetEdited(1, "Newhome");
-  EXPECT_EQ(e.editor.Planets("beta")[1].planet, "Newhome");
+  EXPECT_EQ(rows[0].planet, "Typed I"_gt);
+  EXPECT_EQ(rows[0].owner, "Disputed"_gt);
+  e.editor.PlanetEdited(1, "Newhome"_gt);
+  EXPECT_EQ(e.editor.Planets("beta"_gt)[1].planet, "Newhome"_gt);
   EXPECT_FALSE(e.editor.ReadPlanet(2));
   EXPECT_TRUE(e.editor.ReadPlanet(0));
 }
@@ -225,7 +228,7 @@ TEST(GalaxyEditor, FilterMatchesAnywhereIgnoringCase) {
   };
   for (const Case& c : {Case{"Aldebaran", "", true}, Case{"Aldebaran", "deb", true}, Case{"Aldebaran", "ALDE", true},
                         Case{"Aldebaran", "xx", false}, Case{"Orun", "orun ii", false}, Case{"", "a", false}})
-    EXPECT_EQ(NameMatchesFilter(c.name, c.filter), c.matches) << c.name << " / " << c.filter;
+    EXPECT_EQ(NameMatchesFilter(GameText::FromBytes(c.name), GameText::FromBytes(c.filter)), c.matches) << c.name << " / " << c.filter;
 }
 
 TEST(GalaxyEditor, NamesTheEditForUndo) {

@@ -8,9 +8,12 @@
 #include "support/loaded_galaxy.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 // A habitability member as the game ships it, written as an unpacked file.
 std::string HabitabilityFile(const test::TempDir& dir, const std::string& rows, bool withTable = true) {
@@ -157,10 +160,10 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
   for (const auto& r : p.regions) EXPECT_EQ(r.population, 2.00001f);
 
   std::vector<PlayerSlot> slots(3);
-  slots[1].name = "Alice", slots[1].id = 1;
-  slots[2].name = "Bob", slots[2].id = 2;
-  EXPECT_EQ(RaceItemText({0, 6, "Saurians"}, slots), "Saurians - Bob");
-  EXPECT_EQ(RaceItemText({0, 2, "Humans"}, slots), "Humans - Default");
+  slots[1].name = "Alice"_gt, slots[1].id = 1;
+  slots[2].name = "Bob"_gt, slots[2].id = 2;
+  EXPECT_EQ(RaceItemText({0, 6, "Saurians"_gt}, slots), "Saurians - Bob"_gt);
+  EXPECT_EQ(RaceItemText({0, 2, "Humans"_gt}, slots), "Humans - Default"_gt);
   RegionRecord r;
   r.species = 1, r.raceCode = 5;
   EXPECT_EQ(SelectRace({{0, 5, "A"}, {1, 5, "B"}}, r), 1u);
@@ -175,11 +178,11 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
   EXPECT_EQ(boxes.naturalTemperature, "40");
   boxes.naturalTemperature = "300";
   boxes.atmosphere = "x";
-  boxes.name = "New";
+  boxes.name = "New"_gt;
   ApplyPlanetBoxes(planet, boxes);
   EXPECT_EQ(planet.naturalTemperature, 44);
   EXPECT_EQ(planet.atmosphere, 0.0);
-  EXPECT_EQ(planet.name, "New");
+  EXPECT_EQ(planet.name, "New"_gt);
 }
 
 // A natural temperature or atmosphere typed with a fraction stores its integer part: only
@@ -222,7 +225,7 @@ TEST(PlanetEditor, BoxesLeftAsShownKeepTheStoredValues) {
   SystemRecord system;
   system.name = "Sol";
   system.x = fine, system.y = 3.25, system.z = -fine;
-  CommitSystemBoxes(system, "Sol", BoxText(system.x), "7", BoxText(system.z));
+  CommitSystemBoxes(system, "Sol"_gt, BoxText(system.x), "7", BoxText(system.z));
   EXPECT_EQ(system.x, fine);
   EXPECT_EQ(system.y, 7.0);
   EXPECT_EQ(system.z, -fine);
@@ -232,6 +235,37 @@ TEST(PlanetEditor, BoxesLeftAsShownKeepTheStoredValues) {
   ApplyRegionChoice(region,
                     RegionChoice{std::nullopt, 255, 0, BoxText(double(region.population)), std::nullopt, std::nullopt});
   EXPECT_EQ(region.population, 0.123456f);
+}
+
+// The Owner list offers the first N slots only: a region owned by the Guardian (0x20) or by a
+// number no slot carries keeps that owner when no item is selected, in one region and in all.
+TEST(PlanetEdit, AnOwnerNoItemOffersStaysWithoutASelection) {
+  for (const std::uint8_t owner : {std::uint8_t(0x20), std::uint8_t(9), std::uint8_t(255)}) {
+    SCOPED_TRACE(int(owner));
+    RegionRecord region;
+    region.owner = owner;
+    region.population = 3;
+    ApplyRegionChoice(region, OpeningChoice(region));
+    EXPECT_EQ(region.owner, owner);
+    EXPECT_EQ(region.population, 3.0f);
+
+    PlanetRecord planet;
+    planet.regions = {region, RegionRecord{}};
+    planet.regions[1].owner = 1;
+    GlobalEdit(planet, OpeningChoice(planet.regions[0]), 0);
+    EXPECT_EQ(planet.regions[0].owner, owner);
+    EXPECT_EQ(planet.regions[1].owner, owner);
+  }
+  // An owner chosen from the list, or none, still goes in.
+  RegionRecord region;
+  region.owner = 0x20;
+  RegionChoice choice = OpeningChoice(region);
+  choice.owner = std::uint8_t(1);
+  ApplyRegionChoice(region, choice);
+  EXPECT_EQ(region.owner, 1);
+  choice.owner.reset();
+  ApplyRegionChoice(region, choice);
+  EXPECT_EQ(region.owner, 255);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include "support/demo_game_data.h"
 #include "support/loaded_galaxy.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 // The demo installation's archives and a one-system galaxy with a planet of two regions.
 struct PlanetEditorTest : ::testing::Test {
@@ -74,11 +77,11 @@ TEST_F(PlanetEditorTest, OkWithoutChangesKeepsEveryByteAndWritesChanges) {
   EXPECT_EQ(loaded.image.Data(), before);
 
   auto boxes = editor.Boxes();
-  boxes.name = "Renamed";
+  boxes.name = "Renamed"_gt;
   boxes.naturalTemperature = "300";
   ASSERT_TRUE(editor.Ok(boxes));
   const auto planet = loaded.Planet(0, 0);
-  EXPECT_EQ(planet.name, "Renamed");
+  EXPECT_EQ(planet.name, "Renamed"_gt);
   EXPECT_EQ(planet.naturalTemperature, 44);
   EXPECT_TRUE(loaded.LengthConsistent());
 }

@@ -32,16 +32,19 @@
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
 
+using test::operator""_gt;
+
 std::vector<PlayerSlot> Slots() {
   std::vector<PlayerSlot> slots(3);
-  slots[0].name = "New Zeraths";
-  slots[1].name = "Alice";
+  slots[0].name = "New Zeraths"_gt;
+  slots[1].name = "Alice"_gt;
   slots[1].id = 1;
-  slots[2].name = "Guardian";
+  slots[2].name = "Guardian"_gt;
   slots[2].id = 0x20;
   return slots;
 }
@@ -127,7 +130,7 @@ TEST_F(GalaxyDlgTest, ASecondDialogOpensAfresh) {
     EXPECT_EQ(dlg->NameBox()->text(), "Sol");
     EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
     EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega", "Rigel"}));
-    EXPECT_EQ(editor.System(2).name, "Rigel");
+    EXPECT_EQ(editor.System(2).name, "Rigel"_gt);
     EXPECT_EQ(editor.System(2).x, 10);
   }
 }
@@ -150,9 +153,9 @@ TEST_F(GalaxyDlgTest, RenameWritesOnOkOnly) {
   dlg->accept();
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   const auto systems = Reread();
-  EXPECT_EQ(systems[0].name, "Helios");
+  EXPECT_EQ(systems[0].name, "Helios"_gt);
   EXPECT_EQ(systems[0].y, -2.5);
-  EXPECT_EQ(systems[1].name, "Vega");
+  EXPECT_EQ(systems[1].name, "Vega"_gt);
 }
 
 // Letters never reach a coordinate box; a box left holding a partial number keeps OK from
@@ -329,6 +332,71 @@ TEST_F(GalaxyDlgTest, SortAndFlatten) {
   EXPECT_EQ(dlg->findChild<QLineEdit*>("z")->text(), "0.0000");
 }
 
+TEST_F(GalaxyDlgTest, FlattenDropsATypedNameFromTheRowAndPlanets) {
+  QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg->NameBox(), "Helios");
+  EXPECT_EQ(Systems()->Text(0, 0), "Helios");
+  dlg->MenuAction("Flatten Galaxy")->trigger();
+  EXPECT_EQ(dlg->NameBox()->text(), "Sol");
+  EXPECT_EQ(Systems()->Text(0, 0), "Sol");
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
+  EXPECT_EQ(Reread()[0].name.Bytes(), "Sol");
+}
+
+// Names hold the game's 8-bit characters: 0xC9 is "É", 0xE9 "é".
+test::GalaxySpec Accented() {
+  test::GalaxySpec g = Square();
+  g.systems[0].name = "\xC9toile";
+  g.systems[2].name = "S\xE9ville";
+  return g;
+}
+
+class AccentedGalaxyDlgTest : public GalaxyDlgTest {
+ protected:
+  AccentedGalaxyDlgTest() : GalaxyDlgTest(Accented()) {}
+};
+
+// A stored name longer than the name box lets anyone type is shown whole and kept by OK.
+test::GalaxySpec LongName() {
+  test::GalaxySpec g = Square();
+  g.systems[0].name = std::string(300, 'L');
+  return g;
+}
+
+class LongNameGalaxyDlgTest : public GalaxyDlgTest {
+ protected:
+  LongNameGalaxyDlgTest() : GalaxyDlgTest(LongName()) {}
+};
+
+TEST_F(LongNameGalaxyDlgTest, OkWithoutTypingKeepsTheWholeName) {
+  EXPECT_EQ(dlg->NameBox()->text().size(), 300);
+  Systems()->SetCurrentRow(1);
+  EXPECT_EQ(dlg->NameBox()->maxLength(), 255);  // the limit for typing holds for other names
+  dlg->accept();
+  EXPECT_EQ(image.Data(), before);
+}
+
+TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Étoile", "Vega", "Séville", "Deneb", "Murk"}));
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Étoile I", "Étoile II"}));
+  // Typed names: the planets follow the box, character for character.
+  QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg->NameBox(), "Zoé");
+  EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Zoé I", "Zoé II"}));
+  dlg->NameBox()->setText("Étoile");
+
+  struct Case {
+    const char* filter;
+    QStringList systems;
+  };
+  for (const Case& c : {Case{"Ét", {"Étoile"}}, Case{"évi", {"Séville"}}, Case{"É", {"Étoile"}},
+                        Case{"e", {"Étoile", "Vega", "Séville", "Deneb"}}, Case{"Ł", {}}}) {
+    SCOPED_TRACE(c.filter);
+    dlg->FilterBox()->setText(QString::fromUtf8(c.filter));
+    EXPECT_EQ(Column(Systems(), 0), c.systems);
+  }
+}
+
 // Whether the map, painted now, rings a system in a colour: some pixel at the first ring's
 // radius has it.
 bool RingAround(GalaxyMapView& map, int system, QColor colour) {
@@ -341,7 +409,8 @@ bool RingAround(GalaxyMapView& map, int system, QColor colour) {
       if (d2 < 25 || d2 > 49 || !image.rect().contains(at + QPoint(dx, dy))) continue;
       const QColor c = image.pixelColor(at + QPoint(dx, dy));
       if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-              std::abs(c.blue() - colour.blue()) <= 12)
+              std::abs(c.blue() - colour.blue()) <=
+          12)
         return true;
     }
   return false;
@@ -475,8 +544,8 @@ class PlanetEditorDlgTest : public ::testing::Test {
     EXPECT_TRUE(galaxy.Read(sink, progress));
     context.slots = Slots();
     context.playerCount = 2;
-    context.races = {{0, 1, "Humans"}, {1, 2, "Saurians"}};
-    context.speciesNames = {"Human", "Saurian"};
+    context.races = {{0, 1, "Humans"_gt}, {1, 2, "Saurians"_gt}};
+    context.speciesNames = {"Human"_gt, "Saurian"_gt};
   }
   static test::GalaxySpec Plan() {
     test::GalaxySpec g;
@@ -519,7 +588,7 @@ TEST_F(PlanetEditorDlgTest, OkWritesThePlanetAndTypingReRates) {
   dlg.accept();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   const auto planet = Planet();
-  EXPECT_EQ(planet.name, "Newhome");
+  EXPECT_EQ(planet.name, "Newhome"_gt);
   EXPECT_EQ(planet.naturalTemperature, 60);
   EXPECT_EQ(planet.temperature, 60.0);
   EXPECT_EQ(planet.atmosphere, 50.0);
@@ -593,7 +662,9 @@ TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
 }
 
 TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
-  CPlanetHabitabilityDlg dlg({"Unrated", "Ideal", "Good"}, {"Human", "Saurian"}, sink);
+  PlanetNameLists lists;
+  lists.habitability = {"Unrated", "Ideal", "Good"};
+  CPlanetHabitabilityDlg dlg(RatingItems(lists), {"Human"_gt, "Saurian"_gt}, sink);
   EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
   EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on
   dlg.Ratings()->setCurrentRow(0);

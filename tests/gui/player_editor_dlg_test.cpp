@@ -23,9 +23,12 @@
 #include "support/demo.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 // The demo savegame opened with the demo game data: slots New Zeraths, Admiral Vance, Queen
 // Ssith, The Sporefather, Guardian; race record 0 is the Terran Accord of Admiral Vance.
@@ -105,7 +108,7 @@ TEST_F(PlayerDialogs, TypedNameAndColourAreWrittenByOk) {
   EXPECT_EQ(Child<CColourComboBox>(dlg, "colour")->currentIndex(), 5);
   Button(dlg, QDialogButtonBox::Ok)->click();
   EXPECT_EQ(dlg.result(), CPlayerEditorDlg::kApplied);
-  EXPECT_EQ(doc->players.slots[1].name, "Vance the Bold");
+  EXPECT_EQ(doc->players.slots[1].name, "Vance the Bold"_gt);
   EXPECT_EQ(RecordName(1), "Vance the Bold");
   EXPECT_EQ(RecordColour(1), 5);
   EXPECT_EQ(RecordName(2), "Queen Ssith");
@@ -135,7 +138,7 @@ TEST_F(PlayerDialogs, TypedNamesKeepEveryCharacterOrAreRefused) {
   EXPECT_TRUE(box->toolTip().isEmpty());
   Button(dlg, QDialogButtonBox::Ok)->click();
   EXPECT_EQ(dlg.result(), CPlayerEditorDlg::kApplied);
-  EXPECT_EQ(doc->players.slots[1].name, "J\xF6rg");
+  EXPECT_EQ(doc->players.slots[1].name, "J\xF6rg"_gt);
   EXPECT_EQ(RecordName(1), "J\xF6rg");
 }
 
@@ -177,7 +180,7 @@ TEST_F(PlayerDialogs, RaceEditorShowsTheStockRacesPicksCostsAndTotal) {
   const auto& record = doc->races[0];
   EXPECT_EQ(record.SpeciesIndex(), 2);
   EXPECT_EQ(record.keyName, "RACE2000");
-  EXPECT_EQ(doc->players.slots[1].raceName, "Mycon Bloom");
+  EXPECT_EQ(doc->players.slots[1].raceName, "Mycon Bloom"_gt);
   EXPECT_EQ(doc->players.slots[1].speciesByte, 2);
 }
 

@@ -22,9 +22,12 @@
 #include "support/demo.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 // The answers to the modal dialogs, in the order they open.
 std::deque<std::function<int(QDialog&)>> answers;
@@ -112,7 +115,7 @@ TEST_F(ShipDialogsTest, EditingAComponentAndOkWritesTheDesign) {
   EXPECT_TRUE(list.Changed());
   EXPECT_EQ(designs->item(int(kPathfinder))->text(), "Pathfinder II");
   const ShipDesign d = Read(kPathfinder);
-  EXPECT_EQ(d.name, "Pathfinder II");
+  EXPECT_EQ(d.name, "Pathfinder II"_gt);
   EXPECT_EQ(d.components[std::size_t(kSpecialsLine) + 1]->count, 5u);
   // Repair Drones: 2 space and 15 cost a unit; the list's other designs are still readable.
   EXPECT_DOUBLE_EQ(d.components[std::size_t(kSpecialsLine) + 1]->unitSpace, 2);

@@ -22,8 +22,8 @@ TechRecord Tech(std::string key, std::string category, std::vector<TechAttribute
   TechRecord t;
   t.key = key;
   t.category = std::move(category);
-  t.storedName = key;
-  t.displayName = key + " name";
+  t.storedName = GameText::FromBytes(key);
+  t.displayName = GameText::FromBytes(key + " name");
   t.attributes = std::move(attributes);
   return t;
 }

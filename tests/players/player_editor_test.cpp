@@ -5,9 +5,12 @@
 #include "app/document.h"
 #include "save/codec.h"
 #include "support/save_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 // The default savegame: slots New Zeraths, Alice, Bob, Guardian; Alice owns race record 0
 // (species 0, race 0), Bob record 1 (species 1, race 1).
@@ -34,15 +37,15 @@ class PlayerEditorTest : public ::testing::Test {
 
 TEST_F(PlayerEditorTest, OpensOnPlayerOneWithTheRaceListOfEveryOwnedRecord) {
   PlayerEditor e(Slots(), doc->races, doc->species);
-  EXPECT_EQ(e.PlayerItems(), (std::vector<std::string>{"New Zeraths", "Alice", "Bob", "Guardian"}));
+  EXPECT_EQ(e.PlayerItems(), (std::vector<GameText>{"New Zeraths"_gt, "Alice"_gt, "Bob"_gt, "Guardian"_gt}));
   EXPECT_EQ(e.Current(), 1);
-  EXPECT_EQ(e.EditText(), "Alice");
+  EXPECT_EQ(e.EditText(), "Alice"_gt);
   EXPECT_EQ(e.Colour(), 3);
   EXPECT_EQ(e.Flag(), 12);
   ASSERT_EQ(e.RaceLines().size(), 2u);
-  EXPECT_EQ(e.RaceLines()[0].text, "Terrans");
+  EXPECT_EQ(e.RaceLines()[0].text, "Terrans"_gt);
   EXPECT_EQ(e.RaceLines()[0].slot, 1);
-  EXPECT_EQ(e.RaceLines()[1].text, "Saur Hegemony");
+  EXPECT_EQ(e.RaceLines()[1].text, "Saur Hegemony"_gt);
   EXPECT_EQ(e.RaceLines()[1].slot, 2);
   EXPECT_EQ(e.SelectedRaceLine(), 0);
   EXPECT_EQ(e.RaceRecordOfCurrent(), 0u);
@@ -54,7 +57,7 @@ TEST_F(PlayerEditorTest, OpensOnPlayerOneWithTheRaceListOfEveryOwnedRecord) {
   // The race list selects the owning player and shows its colour and flag.
   e.SelectRaceLine(1);
   EXPECT_EQ(e.Current(), 2);
-  EXPECT_EQ(e.EditText(), "Bob");
+  EXPECT_EQ(e.EditText(), "Bob"_gt);
   EXPECT_EQ(e.Colour(), 7);
   EXPECT_EQ(e.RaceRecordOfCurrent(), 1u);
 }
@@ -86,16 +89,16 @@ TEST_F(PlayerEditorTest, ColourAndFlagReachTheSlotOnSelectionChangeAndTheFileOnl
 
 TEST_F(PlayerEditorTest, TypedNamesAreCommittedOnDropDownAndOk) {
   PlayerEditor e(Slots(), doc->races, doc->species);
-  e.SetEditText("Lost");
+  e.SetEditText("Lost"_gt);
   e.SelectPlayer(2);  // picked without dropping down: the typed text is gone
-  EXPECT_EQ(e.PlayerItems()[1], "Alice");
-  e.SetEditText("Robert");
+  EXPECT_EQ(e.PlayerItems()[1], "Alice"_gt);
+  e.SetEditText("Robert"_gt);
   e.DropDown();
-  EXPECT_EQ(e.PlayerItems()[2], "Robert");
+  EXPECT_EQ(e.PlayerItems()[2], "Robert"_gt);
   e.SelectPlayer(0);
-  e.SetEditText(std::string(300, 'z'));  // typed, OK at once; cut to 254
+  e.SetEditText(GameText::FromBytes(std::string(300, 'z')));  // typed, OK at once; cut to 254
   e.Apply();
-  EXPECT_EQ(Slots()[2].name, "Robert");
+  EXPECT_EQ(Slots()[2].name, "Robert"_gt);
   EXPECT_EQ(Slots()[0].name, std::string(254, 'z'));
 }
 
@@ -116,7 +119,7 @@ TEST_F(PlayerEditorTest, RenamesGrowTheImageAndShiftLaterRecords) {
     const auto bobsDesign = Slots()[2].designs.at(0).offset;
 
     PlayerEditor e(Slots(), doc->races, doc->species);
-    e.SetEditText(c.name);
+    e.SetEditText(GameText::FromBytes(c.name));
     e.Apply();
     ASSERT_TRUE(WritePlayerRecords(*doc));
     EXPECT_EQ(doc->image.Length(), length + std::size_t(c.growth));
@@ -137,7 +140,7 @@ TEST_F(PlayerEditorTest, RenamesGrowTheImageAndShiftLaterRecords) {
 
 TEST_F(PlayerEditorTest, SpeciesByteAloneIsWrittenBehindTheStoredName) {
   auto& bob = Slots()[2];
-  bob.name = "Someone else";  // not written: only the species byte goes in
+  bob.name = "Someone else"_gt;  // not written: only the species byte goes in
   bob.speciesByte = 6;
   const Bytes before = doc->image.Data();
   ASSERT_TRUE(WriteSpeciesByte(doc->image, bob));

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/loaded_galaxy.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using Strings = std::vector<std::string>;
 
@@ -109,7 +112,7 @@ TEST(RaceEditorOpen, ShowsTheRecordsPicksAndTheirTrueTotal) {
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(Picks(e), (std::vector<std::vector<bool>>{{false, false, true}, {true, false}, {true}}));
   EXPECT_EQ(e.Total(), -(3 + 3 + 1));
-  EXPECT_EQ(e.StockRaces()[std::size_t(e.StockRaceItem())].name, "Race0a");
+  EXPECT_EQ(e.StockRaces()[std::size_t(e.StockRaceItem())].name, "Race0a"_gt);
   // A group without a description is listed by its name.
   EXPECT_EQ(e.GroupLines(), (Strings{"Farming skill", "Specials", "Traits"}));
   EXPECT_EQ(e.SelectedGroup(), 0);
@@ -256,7 +259,7 @@ TEST(ApplyRace, RewritesRecordAndSlotAndReplacesPopulationsOnASpeciesChange) {
     RecordingSink sink;
     auto record = Record(0, 0, {"PGFARM00"}, {"POFARM01"});
     PlayerSlot slot;
-    slot.name = "Alice";
+    slot.name = "Alice"_gt;
     RaceEditor e(Tables(), Species(), record, sink);
     if (changeSpecies) e.ChangeStockRace(StockItem(e, 3, 2));
     EXPECT_EQ(e.PreviewModifiers(record).size(), changeSpecies ? 3u : 2u);

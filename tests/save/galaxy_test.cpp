@@ -6,9 +6,12 @@
 
 #include "support/galaxy_builder.h"
 #include "support/loaded_galaxy.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::GalaxySpec;
 
@@ -26,15 +29,15 @@ TEST(GalaxyRecords, ReadsEverySystemKindLaneAndPlanet) {
   EXPECT_TRUE(l.sink.messages.empty());
   const auto& s = l.galaxy.systems;
   ASSERT_EQ(s.size(), 4u);
-  EXPECT_EQ(s[0].name, "Sol");
+  EXPECT_EQ(s[0].name, "Sol"_gt);
   EXPECT_EQ(s[0].kind, 'S');
   EXPECT_EQ(s[0].z, 5.0);
   EXPECT_EQ(s[1].kind, 'N');
   EXPECT_EQ(s[1].y, 4.0);
   EXPECT_EQ(s[1].z, -7.0);
-  EXPECT_EQ(s[2].name, "Abyss");
+  EXPECT_EQ(s[2].name, "Abyss"_gt);
   EXPECT_EQ(s[2].x, -10.0);
-  EXPECT_EQ(s[3].name, "Vega");
+  EXPECT_EQ(s[3].name, "Vega"_gt);
   // 'N' and 'B' systems carry no planet list; the next system follows at once.
   EXPECT_EQ(s[0].planets.size(), 2u);
   EXPECT_TRUE(s[1].planets.empty());
@@ -60,9 +63,9 @@ TEST(GalaxyRecords, ReadsEverySystemKindLaneAndPlanet) {
   EXPECT_EQ(l.galaxy.GalaxyLength(), l.StoredLength());
   EXPECT_EQ(l.galaxy.GalaxyOffset(), l.Tag());
 
-  EXPECT_EQ(l.Planet(0, 0).name, "Terra");
-  EXPECT_EQ(l.Planet(0, 1).name, "Luna");
-  EXPECT_EQ(l.Planet(3, 0).name, "Far");
+  EXPECT_EQ(l.Planet(0, 0).name, "Terra"_gt);
+  EXPECT_EQ(l.Planet(0, 1).name, "Luna"_gt);
+  EXPECT_EQ(l.Planet(3, 0).name, "Far"_gt);
 }
 
 TEST(GalaxyRecords, ReadsPlanetFieldsAndRegions) {
@@ -97,7 +100,7 @@ TEST(GalaxyRecords, WalkReportsOddItemsAndGoesOn) {
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.sink.messages, (std::vector<std::string>{std::string(kRoboticFlu), std::string(kRoboticFlu),
                                                        "We've got a '5'", "We've got a '6'"}));
-  EXPECT_EQ(l.Planet(3, 0).name, "Far");
+  EXPECT_EQ(l.Planet(3, 0).name, "Far"_gt);
 }
 
 TEST(GalaxyRecords, DamagedGalaxyIsReportedAndLeavesNothing) {
@@ -149,7 +152,7 @@ TEST(GalaxyRecords, WriteSystemsWithoutEditsKeepsEveryByte) {
 TEST(GalaxyRecords, RenameSameLengthTouchesOnlyTheCharacters) {
   const auto original = test::SaveWithGalaxy(AllCounts32());
   Loaded l(AllCounts32());
-  l.galaxy.systems[3].name = "Rigl";
+  l.galaxy.systems[3].name = "Rigl"_gt;
   ASSERT_TRUE(l.galaxy.WriteSystems(l.sink));
   const auto& now = l.image.Data();
   ASSERT_EQ(now.size(), original.size());
@@ -169,7 +172,7 @@ TEST(GalaxyRecords, RenameOneLongerGrowsSectionAndMovesOffsetsBehind) {
   Loaded l(AllCounts32());
   const auto before = l.galaxy.systems;
   const auto length = l.galaxy.GalaxyLength();
-  l.galaxy.systems[0].name = "Sols";
+  l.galaxy.systems[0].name = "Sols"_gt;
   ASSERT_TRUE(l.galaxy.WriteSystems(l.sink));
   EXPECT_EQ(l.galaxy.GalaxyLength(), length + 2);
   EXPECT_EQ(l.StoredLength(), length + 2);
@@ -177,11 +180,11 @@ TEST(GalaxyRecords, RenameOneLongerGrowsSectionAndMovesOffsetsBehind) {
   EXPECT_EQ(l.galaxy.systems[0].offset, before[0].offset);
   for (std::size_t s = 1; s < before.size(); ++s) EXPECT_EQ(l.galaxy.systems[s].offset, before[s].offset + 2);
   for (std::size_t j = 0; j < 2; ++j) EXPECT_EQ(l.galaxy.systems[0].planets[j].offset, before[0].planets[j].offset + 2);
-  EXPECT_EQ(l.Planet(0, 1).name, "Luna");
+  EXPECT_EQ(l.Planet(0, 1).name, "Luna"_gt);
   GalaxyState reread(l.image);
   ASSERT_TRUE(reread.Read(l.sink, l.progress));
-  EXPECT_EQ(reread.systems[0].name, "Sols");
-  EXPECT_EQ(reread.systems[3].name, "Vega");
+  EXPECT_EQ(reread.systems[0].name, "Sols"_gt);
+  EXPECT_EQ(reread.systems[3].name, "Vega"_gt);
 }
 
 TEST(GalaxyRecords, LaneListGrowsByTheRecordSizes) {
@@ -219,7 +222,7 @@ TEST(GalaxyRecords, LaneListGrowsByTheRecordSizes) {
     ASSERT_EQ(reread.systems[0].lanes.size(), l.galaxy.systems[0].lanes.size()) << c.what;
     for (std::size_t i = 0; i < reread.systems[0].lanes.size(); ++i)
       EXPECT_EQ(reread.systems[0].lanes[i].type, l.galaxy.systems[0].lanes[i].type) << c.what;
-    EXPECT_EQ(reread.systems[3].name, "Vega") << c.what;
+    EXPECT_EQ(reread.systems[3].name, "Vega"_gt) << c.what;
   }
 }
 
@@ -286,8 +289,8 @@ TEST(PlanetRecords, ExploreForPlayer3OnEmptyKnowledgeYields32Entries) {
   EXPECT_EQ(k[expected.size()], 0);  // the extension flag follows
   EXPECT_EQ(l.galaxy.GalaxyLength(), length + expected.size() - 1);
   EXPECT_TRUE(l.LengthConsistent());
-  EXPECT_EQ(l.Planet(0, 1).name, "Luna");
-  EXPECT_EQ(l.Planet(3, 0).name, "Far");
+  EXPECT_EQ(l.Planet(0, 1).name, "Luna"_gt);
+  EXPECT_EQ(l.Planet(3, 0).name, "Far"_gt);
 }
 
 TEST(PlanetRecords, ExploreKeepsAKnownEntryAndUnexploreKeepsTheOthers) {
@@ -320,14 +323,14 @@ TEST(PlanetRecords, WritePlanetNameAndFields) {
   Loaded l(AllCounts32());
   const auto original = l.image.Data();
   auto p = l.Planet(0, 1);
-  p.name = "Lune";
+  p.name = "Lune"_gt;
   ASSERT_TRUE(l.galaxy.WritePlanet(p, l.sink));
   std::size_t diffs = 0;
   for (std::size_t i = 0; i < original.size(); ++i) diffs += original[i] != l.image.Data()[i];
   EXPECT_EQ(diffs, 1u);  // 'a' -> 'e'
 
   p = l.Planet(0, 1);
-  p.name = "Lunar";
+  p.name = "Lunar"_gt;
   p.gravity = 4;
   p.temperature = 12.75;
   p.naturalAtmosphere = 9;
@@ -338,12 +341,12 @@ TEST(PlanetRecords, WritePlanetNameAndFields) {
   EXPECT_TRUE(l.LengthConsistent());
   EXPECT_EQ(l.galaxy.systems[3].offset, vega + 2);
   const auto back = l.Planet(0, 1);
-  EXPECT_EQ(back.name, "Lunar");
+  EXPECT_EQ(back.name, "Lunar"_gt);
   EXPECT_EQ(back.gravity, 4);
   EXPECT_EQ(back.temperature, 12.75);
   EXPECT_EQ(back.naturalAtmosphere, 9);
   EXPECT_EQ(back.knowledgeOffset, p.knowledgeOffset + 2);
-  EXPECT_EQ(l.Planet(3, 0).name, "Far");
+  EXPECT_EQ(l.Planet(3, 0).name, "Far"_gt);
 }
 
 // The region's fractional values are held in single precision: one the user did not change

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/player_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 TEST(SpeciesTable, BuildsFromBlocksListsAndEntries) {
   const std::vector<std::string> lines = {
@@ -30,17 +33,17 @@ TEST(SpeciesTable, BuildsFromBlocksListsAndEntries) {
   };
   const auto table = BuildSpeciesTable(lines);
   ASSERT_EQ(table.size(), 5u);
-  EXPECT_EQ(table[0].name, "Terran");
+  EXPECT_EQ(table[0].name, "Terran"_gt);
   EXPECT_TRUE(table[0].raceNames.empty());
   EXPECT_EQ(table[1].raceNames, (std::vector<std::string>{"Dominion"}));
-  EXPECT_EQ(table[2].name, "Saurian Empire");
-  EXPECT_EQ(table[3].name, "Beyond");
+  EXPECT_EQ(table[2].name, "Saurian Empire"_gt);
+  EXPECT_EQ(table[3].name, "Beyond"_gt);
   EXPECT_EQ(table[3].raceNames, (std::vector<std::string>{"Spore", "Bloom"}));
-  EXPECT_EQ(table[4].name, "Ithkul");
+  EXPECT_EQ(table[4].name, "Ithkul"_gt);
   EXPECT_EQ(table[4].raceNames, (std::vector<std::string>{"Lone Race"}));
-  EXPECT_EQ(RaceDisplayName(table, 3, 1), "Bloom");
-  EXPECT_EQ(RaceDisplayName(table, 3, 2), "");
-  EXPECT_EQ(RaceDisplayName(table, 9, 0), "");
+  EXPECT_EQ(RaceDisplayName(table, 3, 1), "Bloom"_gt);
+  EXPECT_EQ(RaceDisplayName(table, 3, 2), ""_gt);
+  EXPECT_EQ(RaceDisplayName(table, 9, 0), ""_gt);
 
   // Counters that point past the table are ignored, not written.
   EXPECT_TRUE(BuildSpeciesTable(std::vector<std::string>{"\\!SPECS09", "  Nobody", "", "\\*RACE_A Name"}).empty());
@@ -72,7 +75,7 @@ TEST(PlayerRecord, EmptyAndRichRecordsWalkToTheirEnd) {
   for (bool rich : {false, true}) {
     test::PlayerRecordSpec plan;
     plan.rich = rich;
-    plan.name = "Walker";
+    plan.name = "Walker"_gt;
     plan.designs = rich ? std::vector<test::DesignSpec>{test::EveryKindDesign(), test::DesignSpec{}}
                         : std::vector<test::DesignSpec>{};
     test::BuiltPlayer built;

@@ -6,9 +6,12 @@
 #include "support/demo.h"
 #include "support/player_builder.h"
 #include "support/save_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 using test::BuildDesign;
 using test::DesignSpec;
@@ -68,7 +71,7 @@ TEST(ShipDesign, ReadsTheFieldsOfEveryKind) {
   auto read = ReadDesign(BuildDesign(plan));
   ASSERT_TRUE(read);
   const auto& d = read->design;
-  EXPECT_EQ(d.name, "Warbird");
+  EXPECT_EQ(d.name, "Warbird"_gt);
   EXPECT_EQ(d.hullKey, "HULLKEY");
   EXPECT_EQ(d.armorClassKey, "ARMCLASS");
   EXPECT_EQ(d.role, 9u);

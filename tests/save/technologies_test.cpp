@@ -7,9 +7,12 @@
 
 #include "gamedata/string_table.h"
 #include "support/player_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 TechTable ReadList(const std::vector<test::TechSpec>& techs) {
   ByteWriter w;
@@ -38,9 +41,9 @@ TEST(Technologies, ReadsEveryField) {
   auto table = ReadList({plan, test::TechSpec{}});
   ASSERT_EQ(table.count, 2u);
   const auto& t = table.Records()[0];
-  EXPECT_EQ(t.storedName, "Heavy Hull");
+  EXPECT_EQ(t.storedName, "Heavy Hull"_gt);
   EXPECT_EQ(t.storedNameLength, 10u);
-  EXPECT_EQ(t.displayName, "Heavy Hull");
+  EXPECT_EQ(t.displayName, "Heavy Hull"_gt);
   EXPECT_EQ(t.firstTag, "FIRSTTAG");
   EXPECT_EQ(t.category, "ShipHull");
   EXPECT_EQ(t.key, "HULLKEY");

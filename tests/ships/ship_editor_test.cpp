@@ -7,9 +7,12 @@
 #include "ships/component_kinds.h"
 #include "support/demo.h"
 #include "support/player_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 TechRecord Tech(std::string category, std::string key, std::vector<TechAttribute> attributes, std::string name = "",
                 std::string stored = "") {
@@ -19,8 +22,8 @@ TechRecord Tech(std::string category, std::string key, std::vector<TechAttribute
   r.firstTag = "TAG1";
   r.secondTag = "TAG2";
   r.number = 7;
-  r.displayName = name.empty() ? r.key + " name" : name;
-  r.storedName = stored.empty() ? r.key : stored;
+  r.displayName = GameText::FromBytes(name.empty() ? r.key + " name" : name);
+  r.storedName = GameText::FromBytes(stored.empty() ? r.key : stored);
   r.attributes = std::move(attributes);
   return r;
 }
@@ -207,6 +210,16 @@ TEST(TechLists, OrderAndSelection) {
   EXPECT_EQ(FillTechList(techs, "ShldTech", TechOrder::FirstAttributeAscending, "").selected, -1);
 }
 
+// Two records of a category with the component's key (ignoring case): the fill selects each as
+// it inserts it, so the later record is the selection wherever the order puts it.
+TEST(TechLists, OfTwoRecordsWithTheKeyTheLaterIsSelected) {
+  TechTable techs;
+  techs.Records() = {Tech("ShEngine", "ENG", {{"X", 1, '+'}}), Tech("ShEngine", "eng", {{"X", 5, '+'}}),
+                     Tech("ShEngine", "OTHER", {{"X", 3, '+'}})};
+  EXPECT_EQ(FillTechList(techs, "ShEngine", TechOrder::FirstAttributeAscending, "Eng").selected, 2);
+  EXPECT_EQ(FillTechList(techs, "ShEngine", TechOrder::FirstAttributeDescending, "ENG").selected, 0);
+}
+
 // ---- components ----
 
 struct EditorWith {
@@ -241,7 +254,7 @@ TEST(Components, ShipItemsCountFiveThenTwoLeavesTwiceTheUnit) {
   e.Edit(line, "number=2");
   EXPECT_DOUBLE_EQ(e.d().totals[kSpaceUsed] - start[kSpaceUsed], 6);
   EXPECT_DOUBLE_EQ(e.d().totals[kTotalCost] - start[kTotalCost], 22);
-  EXPECT_EQ(e.editor.Lines()[std::size_t(line)], "02 PODS name");
+  EXPECT_EQ(e.editor.Lines()[std::size_t(line)], "02 PODS name"_gt);
 }
 
 TEST(Components, ReapplyingAnUnchangedShieldKeepsTheTotals) {
@@ -272,7 +285,52 @@ TEST(Components, SystemEngineAtHalfSpeedTakesHalfTheSpaceAtTheSameCost) {
   EXPECT_DOUBLE_EQ(he.unitSpace * 2, fe.unitSpace);
   EXPECT_DOUBLE_EQ(he.unitCost, fe.unitCost);
   EXPECT_DOUBLE_EQ(half.d().totals[kSystemSpeed], 4);
-  EXPECT_EQ(half.editor.Details(b)[2].value, "4 Gm/s");
+  EXPECT_EQ(half.editor.Details(b)[2].value, "4 Gm/s"_gt);
+}
+
+// A stored component may hold a count other than 1: Apply takes out what all its units added
+// before it sets the count to 1.
+TEST(Components, ApplyTakesOutTheStoredCountsContribution) {
+  struct Case {
+    ComponentKind kind;
+    const char* controls;
+  };
+  for (const Case& c : {Case{ComponentKind::Shield, ""}, Case{ComponentKind::Engine, "engine=ENGA"},
+                        Case{ComponentKind::WarpEngine, "engine=WARPA"}, Case{ComponentKind::Item, ""}}) {
+    SCOPED_TRACE(int(c.kind));
+    EditorWith e;
+    const auto start = e.d().totals;
+    const int line = e.Add(c.kind, c.controls);
+    Component& added = *e.editor.LineComponent(line);
+    // As a savegame may hold it: three units, all in the totals.
+    added.count = 3;
+    e.d().totals[kSpaceUsed] += 2 * added.unitSpace;
+    e.d().totals[kTotalCost] += 2 * added.unitCost;
+    e.Edit(line, "");
+    EXPECT_EQ(added.count, 1u);
+    EXPECT_NEAR(e.d().totals[kSpaceUsed], start[kSpaceUsed] + added.unitSpace, 1e-9);
+    EXPECT_NEAR(e.d().totals[kTotalCost], start[kTotalCost] + added.unitCost, 1e-9);
+  }
+}
+
+// A design may hold no component at all: the one Add puts in is listed, counted and deletable.
+TEST(Components, AddToADesignWithoutComponentsListsTheNewOne) {
+  const TechTable techs = Catalogue();
+  ShipDesign design = HullDesign();
+  design.components.clear();
+  ShipEditor editor{std::move(design), techs};
+  const double cost = editor.Design().totals[kTotalCost];
+  auto c = NewComponent(ComponentKind::Item);
+  c->design = &editor.Design();
+  auto form = MakeForm(*c, editor.Design(), techs);
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(editor.AppendComponent(std::move(c)), 0);
+  EXPECT_EQ(editor.Lines(), std::vector<GameText>{"01 CLOAK name"_gt});
+  EXPECT_DOUBLE_EQ(editor.Design().totals[kTotalCost], cost + 50);
+  EXPECT_EQ(editor.DeleteComponent(0), -1);
+  EXPECT_TRUE(editor.Lines().empty());
+  EXPECT_DOUBLE_EQ(editor.Design().totals[kTotalCost], cost);
 }
 
 TEST(Components, EngineWithoutMaxSpeedRunsAtFullShare) {
@@ -295,7 +353,7 @@ TEST(Components, WarpEngineSpaceDoesNotDependOnSpeedAndDeletingItClearsWarp) {
   e.Edit(line, "speed=6");
   EXPECT_DOUBLE_EQ(w.unitSpace, 10);
   EXPECT_DOUBLE_EQ(e.d().totals[kWarpSpeed], 6);
-  EXPECT_EQ(e.editor.Details(line)[2].value, "6 LY/s");
+  EXPECT_EQ(e.editor.Details(line)[2].value, "6 LY/s"_gt);
 
   e.editor.SelectKey(HullList::ShipType, "OPTA");
   ASSERT_EQ(e.d().warpFlag, 1);
@@ -313,7 +371,7 @@ TEST(Components, DeletingMovesTheNextLineUpAndAnEngineTakesTheSystemSpeed) {
   e.Add(ComponentKind::Item);
   EXPECT_EQ(e.editor.DeleteComponent(0), 0);
   EXPECT_DOUBLE_EQ(e.d().totals[kSystemSpeed], 0);
-  EXPECT_EQ(e.editor.Lines(), std::vector<std::string>{"01 CLOAK name"});
+  EXPECT_EQ(e.editor.Lines(), std::vector<GameText>{"01 CLOAK name"_gt});
   EXPECT_DOUBLE_EQ(e.d().totals[kTotalCost], cost + 50);
   EXPECT_EQ(e.editor.DeleteComponent(5), -1);
 }
@@ -361,10 +419,10 @@ TEST(Components, NewShipItemsShowsOneAndLinesNameUnknownTechnologies) {
   EXPECT_EQ(form.number, 1);
   fresh.count = 3;
   fresh.techKey = "GONE";
-  EXPECT_EQ(ComponentLine(fresh, e.techs), "03 Unknown");
+  EXPECT_EQ(ComponentLine(fresh, e.techs), "03 Unknown"_gt);
   fresh.count = 123;
   fresh.techKey = "PODS";
-  EXPECT_EQ(ComponentLine(fresh, e.techs), "123 PODS name");
+  EXPECT_EQ(ComponentLine(fresh, e.techs), "123 PODS name"_gt);
 }
 
 TEST(Components, DetailsRowsOfEveryKind) {
@@ -415,7 +473,7 @@ TEST(Components, DetailsRowsOfEveryKind) {
     std::vector<std::string> flat;
     for (const auto& r : rows) {
       flat.push_back(r.label);
-      flat.push_back(r.value);
+      flat.push_back(r.value.Bytes());
     }
     EXPECT_EQ(flat, expected) << component->KindKey();
   }
@@ -464,7 +522,7 @@ TEST(Components, AFormWithAnEmptyListAppliesNothing) {
 TEST(ShipEditor, CommitCutsTheNameAndSetsObsolete) {
   const TechTable techs = Catalogue();
   ShipEditor editor(HullDesign(), techs);
-  const ShipDesign& d = editor.Commit(std::string(300, 'x'), true);
+  const ShipDesign& d = editor.Commit(GameText::FromBytes(std::string(300, 'x')), true);
   EXPECT_EQ(d.name.size(), kMaxDesignName);
   EXPECT_EQ(d.obsolete, 1);
   EXPECT_EQ(editor.CostText(), "162.0");

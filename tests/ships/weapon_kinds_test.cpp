@@ -17,8 +17,8 @@ TechRecord Tech(std::string key, std::string category, std::vector<TechAttribute
   t.category = std::move(category);
   t.firstTag = t.category.substr(0, 4) + "TAG1";
   t.secondTag = t.category.substr(0, 4) + "TAG2";
-  t.storedName = storedName.empty() ? t.key : std::move(storedName);
-  t.displayName = t.storedName + " shown";
+  t.storedName = GameText::FromBytes(storedName.empty() ? t.key : std::move(storedName));
+  t.displayName = GameText::FromBytes(t.storedName.Bytes() + " shown");
   t.attributes = std::move(attributes);
   t.number = 500;
   return t;

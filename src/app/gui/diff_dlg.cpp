@@ -9,7 +9,7 @@
 namespace q3 {
 
 namespace {
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 }  // namespace
 
 CDiffDlg::CDiffDlg(const QString& title, const std::vector<Difference>& differences, QWidget* parent)

@@ -449,9 +449,7 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
   auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
     auto record = galaxy.ReadPlanet(planet);
     if (!record) return std::nullopt;
-    auto lists =
-        LoadPlanetNameLists(config.Slot(kEnumsPlanetarySlot),
-                            config.installFolder + std::string(SlotInfoOf(kUIElemSlot).defaultPath), *services_.sink);
+    auto lists = LoadPlanetNameLists(config, *services_.sink);
     if (!lists) return std::nullopt;
     // Looked up each time, so a path corrected in Edit->Settings counts at once.
     doc.habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
@@ -483,7 +481,8 @@ bool CMainDlg::RunPlayerEditor(Document& doc) {
   return applied || players.RaceChanged();
 }
 bool CMainDlg::RunShipEditor(Document& doc) {
-  CShipListDlg list(doc, {services_.sink, services_.dialogs, services_.config->installFolder}, 1, this);
+  CShipListDlg list(doc, {services_.sink, services_.dialogs, services_.config->installFolder, services_.config}, 1,
+                    this);
   RunDialog(list);
   return list.Changed();
 }

@@ -27,7 +27,9 @@ namespace q3 {
 namespace {
 
 // Names and every other text of the savegame are 8-bit game texts.
-QString Q(std::string_view text) { return GameTextToQString(text); }
+QString Q(const GameText& text) { return GameTextToQString(text); }
+// The editor's own texts (marks, lane types, numbers).
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // The row a view event names: a click beside the rows gives -1.
 int RowAtPoint(const QTreeView* view, const QPoint& at) {
@@ -222,7 +224,12 @@ void CGalaxyDlg::BuildMenu() {
   edit->addAction("Explore All Systems", this, &CGalaxyDlg::ExploreAllSystems);
   edit->addSeparator();
   edit->addAction("Flatten Galaxy", this, [this] {
-    if (const auto boxes = editor_.FlattenGalaxy()) ShowBoxes(*boxes);
+    if (const auto boxes = editor_.FlattenGalaxy()) {
+      // The typed name is dropped: the row and the planets show the stored one again.
+      ShowBoxes(*boxes);
+      ShowCommittedName(editor_.Current());
+      FillPlanets(name_->text());
+    }
     map_->SetPreview(-1, std::nullopt);
     FillLanes();
     map_->update();
@@ -283,13 +290,17 @@ SystemBoxes CGalaxyDlg::TypedBoxes() const {
   // A name with a character the savegame cannot hold keeps the stored one; the box says why
   // and OK refuses it.
   const auto name = GameTextFromQString(name_->text());
-  const std::string stored = editor_.Current() >= 0 ? editor_.System(editor_.Current()).name : std::string();
-  return {name.Ok() ? name.text : stored, x_->text().toStdString(), y_->text().toStdString(), z_->text().toStdString()};
+  return {name.Ok() ? name.text : StoredName(), x_->text().toStdString(), y_->text().toStdString(),
+          z_->text().toStdString()};
+}
+
+GameText CGalaxyDlg::StoredName() const {
+  return editor_.Current() >= 0 ? editor_.System(editor_.Current()).name : GameText();
 }
 
 void CGalaxyDlg::ShowBoxes(const SystemBoxes& boxes) {
   filling_ = true;
-  name_->setText(Q(boxes.name));
+  ShowName(*name_, boxes.name);
   x_->setText(Q(boxes.x));
   y_->setText(Q(boxes.y));
   z_->setText(Q(boxes.z));
@@ -332,7 +343,8 @@ void CGalaxyDlg::FillLanes() {
 void CGalaxyDlg::FillPlanets(const QString& name) {
   std::vector<RowListModel::Row> rows;
   int j = 0;
-  for (const auto& planet : editor_.Planets(name.toStdString()))
+  const auto typed = GameTextFromQString(name);
+  for (const auto& planet : editor_.Planets(typed.Ok() ? typed.text : StoredName()))
     rows.push_back({{Q(planet.planet), Q(planet.owner)}, j++});
   planetModel_->SetRows(std::move(rows));
 }

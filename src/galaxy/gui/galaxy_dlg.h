@@ -80,6 +80,8 @@ class CGalaxyDlg : public QDialog {
   void ShowCommittedName(int system);
   void ShowBoxes(const SystemBoxes& boxes);
   SystemBoxes TypedBoxes() const;
+  // The current system's stored name (empty without a current system).
+  GameText StoredName() const;
   void FillLanes();
   void FillPlanets(const QString& name);
   void SelectRowOf(int system);

@@ -19,7 +19,9 @@ namespace q3 {
 namespace {
 
 // Names and every other text of the savegame are 8-bit game texts.
-QString Q(std::string_view text) { return GameTextToQString(text); }
+QString Q(const GameText& text) { return GameTextToQString(text); }
+// The editor's own texts (numbers, ratings, region columns).
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<std::string>& names) {
   auto* combo = new QComboBox(parent);
@@ -84,10 +86,8 @@ CRegionDlg::CRegionDlg(const RegionContext& context, const PlanetNameLists& list
 }
 
 RegionChoice CRegionDlg::Choice() const {
-  RegionChoice c;
-  // Without a selected race the region keeps its population's race.
-  c.species = region_.species;
-  c.raceCode = region_.raceCode;
+  // What no item selects stays as the dialog opened on it.
+  RegionChoice c = OpeningChoice(region_);
   if (owner_->currentIndex() >= 0) c.owner = std::uint8_t(owner_->currentData().toInt());
   if (race_->currentIndex() >= 0) {
     const auto& race = context_.races[std::size_t(race_->currentIndex())];
@@ -97,6 +97,7 @@ RegionChoice CRegionDlg::Choice() const {
   c.population = population_->text().toStdString();
   if (!group_) {
     c.terrain = Selected(terrain_);
+    c.baseEcosystemItem.reset();
     if (baseEcosystem_->currentIndex() >= 0) c.baseEcosystemItem = baseEcosystem_->currentIndex();
   }
   return c;
@@ -108,16 +109,15 @@ void CRegionDlg::accept() {
 
 // --- Habitability dialog -------------------------------------------------------------------
 
-CPlanetHabitabilityDlg::CPlanetHabitabilityDlg(const std::vector<std::string>& habitabilityNames,
-                                               const std::vector<std::string>& species, MessageSink& sink,
-                                               QWidget* parent)
+CPlanetHabitabilityDlg::CPlanetHabitabilityDlg(const std::vector<std::string>& ratingItems,
+                                               const std::vector<GameText>& species, MessageSink& sink, QWidget* parent)
     : QDialog(parent), sink_(sink) {
   setWindowTitle("Planet Habitability");
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   ratings_ = new QListWidget(this);
   ratings_->setObjectName("ratings");
-  for (std::size_t i = 1; i < habitabilityNames.size(); ++i) ratings_->addItem(Q(habitabilityNames[i]));
+  for (const auto& name : ratingItems) ratings_->addItem(Q(name));
   species_ = new QListWidget(this);
   species_->setObjectName("species");
   for (const auto& s : species) species_->addItem(Q(s));
@@ -225,7 +225,7 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
   // Open step 4: each natural value before its current one, so the mirroring that typing
   // starts does not overwrite the current value.
   const PlanetBoxes b = editor.Boxes();
-  name_->setText(Q(b.name));
+  ShowName(*name_, b.name);
   gravity_->setCurrentIndex(b.gravity < gravity_->count() ? b.gravity : -1);
   biodiversity_->setCurrentIndex(b.biodiversity < biodiversity_->count() ? b.biodiversity : -1);
   minerals_->setCurrentIndex(b.mineralRichness < minerals_->count() ? b.mineralRichness : -1);
@@ -269,19 +269,19 @@ void CPlanetEditorDlg::EditRegion() {
 }
 
 void CPlanetEditorDlg::GlobalEdit() {
-  // Without a selected region the dialog starts from the first one.
-  if (editor_.Planet().regions.empty()) return;
-  const int selected = regions_->currentItem() ? regions_->indexOfTopLevelItem(regions_->currentItem()) : 0;
-  const auto preset = std::size_t(selected);
-  CRegionDlg dialog(context_, editor_.Lists(), editor_.Planet().regions[preset], true, this);
+  std::optional<std::size_t> selected;
+  if (regions_->currentItem()) selected = std::size_t(regions_->indexOfTopLevelItem(regions_->currentItem()));
+  const auto preset = editor_.GlobalEditPreset(selected);
+  if (!preset) return;
+  CRegionDlg dialog(context_, editor_.Lists(), editor_.Planet().regions[*preset], true, this);
   if (const auto choice = runRegion(dialog)) {
-    editor_.GlobalEdit(*choice, preset);
+    editor_.GlobalEdit(*choice, *preset);
     Rerate();
   }
 }
 
 void CPlanetEditorDlg::EditHabitability() {
-  CPlanetHabitabilityDlg dialog(editor_.Lists().habitability, context_.speciesNames, sink_, this);
+  CPlanetHabitabilityDlg dialog(RatingItems(editor_.Lists()), context_.speciesNames, sink_, this);
   const auto choice = runHabitability(dialog);
   if (!choice) return;
   if (const auto climate = editor_.Target(*choice)) {

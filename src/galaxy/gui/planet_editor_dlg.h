@@ -21,7 +21,7 @@ struct RegionContext {
   std::vector<PlayerSlot> slots;
   int playerCount = 0;
   std::vector<RaceChoice> races;
-  std::vector<std::string> speciesNames;  // the habitability dialog's second list
+  std::vector<GameText> speciesNames;  // the habitability dialog's second list
 };
 
 class CRegionDlg : public QDialog {
@@ -56,7 +56,8 @@ class CRegionDlg : public QDialog {
 class CPlanetHabitabilityDlg : public QDialog {
   Q_OBJECT
  public:
-  CPlanetHabitabilityDlg(const std::vector<std::string>& habitabilityNames, const std::vector<std::string>& species,
+  // ratingItems: RatingItems of the planet name lists.
+  CPlanetHabitabilityDlg(const std::vector<std::string>& ratingItems, const std::vector<GameText>& species,
                          MessageSink& sink, QWidget* parent = nullptr);
   std::optional<RatingChoice> Choice() const { return choice_; }
   QListWidget* Ratings() const { return ratings_; }

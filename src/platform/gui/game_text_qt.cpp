@@ -1,9 +1,12 @@
 #include "platform/gui/game_text_qt.h"
 
+#include <QVariant>
+#include <algorithm>
+
 namespace q3 {
 
-QString GameTextToQString(std::string_view gameText) {
-  return QString::fromLatin1(gameText.data(), qsizetype(gameText.size()));
+QString GameTextToQString(const GameText& text) {
+  return QString::fromLatin1(text.Bytes().data(), qsizetype(text.size()));
 }
 
 GameTextResult GameTextFromQString(const QString& text) {
@@ -11,8 +14,16 @@ GameTextResult GameTextFromQString(const QString& text) {
   return GameTextFromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
+void ShowName(QLineEdit& box, const GameText& name) {
+  // The limit WatchNameBox set holds again for the next, shorter name.
+  const QVariant limit = box.property("nameLimit");
+  box.setMaxLength(std::max(limit.isValid() ? limit.toInt() : box.maxLength(), int(name.size())));
+  box.setText(GameTextToQString(name));
+}
+
 void WatchNameBox(QLineEdit& box, int maxChars) {
   box.setMaxLength(maxChars);
+  box.setProperty("nameLimit", maxChars);
   auto check = [&box] {
     const auto result = GameTextFromQString(box.text());
     box.setToolTip(QString::fromStdString(result.error));

@@ -3,14 +3,13 @@
 // and typed names checked before they go into the savegame.
 #include <QLineEdit>
 #include <QString>
-#include <string_view>
 
 #include "save/game_text.h"
 
 namespace q3 {
 
 // A game text for a widget, every character kept.
-QString GameTextToQString(std::string_view gameText);
+QString GameTextToQString(const GameText& text);
 // What the user typed as a game text, or the reason it is refused (naming the character).
 GameTextResult GameTextFromQString(const QString& text);
 
@@ -19,5 +18,8 @@ GameTextResult GameTextFromQString(const QString& text);
 // silently). maxChars limits the box in characters. The dialog reads the box with
 // GameTextFromQString and refuses OK while that fails.
 void WatchNameBox(QLineEdit& box, int maxChars);
+// Shows a stored name in a name box whole, even one longer than the box lets the user type:
+// OK without typing then gives back the name as it was.
+void ShowName(QLineEdit& box, const GameText& name);
 
 }  // namespace q3

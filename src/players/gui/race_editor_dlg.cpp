@@ -13,12 +13,14 @@
 #include <QVBoxLayout>
 
 #include "app/gui/progress_wnd.h"
+#include "platform/gui/game_text_qt.h"
 
 namespace q3 {
 
 namespace {
 // The game's texts reach the core as 8-bit text (the low bytes of their 16-bit units).
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString Text(const GameText& s) { return GameTextToQString(s); }
 }  // namespace
 
 CRaceEditorDlg::CRaceEditorDlg(Document& doc, std::size_t record, int player, const Configuration& config,

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "app/gui/spin_edit.h"
+#include "platform/gui/game_text_qt.h"
 #include "ships/component_edit.h"
 #include "ships/gui/weapon_dialogs.h"
 
@@ -21,7 +22,7 @@ DialogDriver driver = nullptr;
 QComboBox* TechCombo(const TechList& list, const TechTable& techs, const char* objectName, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(objectName);
-  for (const auto& name : list.Names(techs)) combo->addItem(QString::fromStdString(name));
+  for (const auto& name : list.Names(techs)) combo->addItem(GameTextToQString(name));
   combo->setCurrentIndex(list.selected);
   return combo;
 }
@@ -83,7 +84,8 @@ class CEngineDlg : public CComponentDlg {
 
  private:
   void ShowSpeed() {
-    speed_->SetRange(1, engine_.maximum);
+    // A record without the maximum attribute gives 0: the range then ends at 0, not at 1.
+    speed_->SetRange(std::min(1, engine_.maximum), engine_.maximum);
     speed_->SetPosition(engine_.speed);
     speed_->SetText(QString::number(engine_.speed));
   }

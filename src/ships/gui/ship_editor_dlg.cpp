@@ -36,8 +36,15 @@ constexpr int kBarSteps = 1000;
 
 }  // namespace
 
-CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent, MessageSink* sink)
-    : QDialog(parent), doc_(doc), boxes_(this), sink_(sink ? *sink : boxes_), slot_(slot), index_(index) {
+CShipEditorDlg::CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent, MessageSink* sink,
+                               const Configuration* config)
+    : QDialog(parent),
+      doc_(doc),
+      boxes_(this),
+      sink_(sink ? *sink : boxes_),
+      config_(config),
+      slot_(slot),
+      index_(index) {
   setWindowTitle("Ship Editor");
   if (slot < doc.players.slots.size() && index < doc.players.slots[slot].designs.size())
     editor_ = ShipEditor::Open(doc.image, doc.players.slots[slot].designs[index], doc.techs);
@@ -134,7 +141,7 @@ void CShipEditorDlg::Build() {
   const TechTable& techs = editor_->Techs();
   for (std::size_t l = 0; l < hullLists_.size(); ++l) {
     const TechList& list = editor_->List(HullList(l));
-    for (const auto& n : list.Names(techs)) hullLists_[l]->addItem(QString::fromStdString(n));
+    for (const auto& n : list.Names(techs)) hullLists_[l]->addItem(GameTextToQString(n));
     hullLists_[l]->setCurrentIndex(list.selected);
     connect(hullLists_[l], &QComboBox::currentIndexChanged, this, [this, l](int position) {
       editor_->Select(HullList(l), position);
@@ -144,7 +151,7 @@ void CShipEditorDlg::Build() {
   const ShipDesign& d = editor_->Design();
   role_->setCurrentIndex(d.role < kRoles.size() ? int(d.role) : -1);
   connect(role_, &QComboBox::currentIndexChanged, this, [this](int role) { editor_->SetRole(role); });
-  name_->setText(GameTextToQString(d.name));
+  ShowName(*name_, d.name);
   obsolete_->setChecked(d.obsolete != 0);
   ShowLines(-1);
   connect(components_, &QListWidget::currentRowChanged, this, [this](int) { ShowDetails(); });
@@ -157,7 +164,7 @@ void CShipEditorDlg::Build() {
 
 void CShipEditorDlg::ShowLines(int select) {
   components_->clear();
-  for (const auto& line : editor_->Lines()) components_->addItem(QString::fromStdString(line));
+  for (const auto& line : editor_->Lines()) components_->addItem(GameTextToQString(line));
   components_->setCurrentRow(select);
   ShowDetails();
 }
@@ -166,7 +173,7 @@ void CShipEditorDlg::ShowDetails() {
   const DetailRows rows = editor_->Details(components_->currentRow());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     details_[2 * r]->setText(QString::fromStdString(rows[r].label));
-    details_[2 * r + 1]->setText(QString::fromStdString(rows[r].value));
+    details_[2 * r + 1]->setText(GameTextToQString(rows[r].value));
   }
   ShowTotals();
 }
@@ -183,11 +190,15 @@ void CShipEditorDlg::ShowTotals() {
   capacityBar_->setStyleSheet(over ? "QProgressBar::chunk { background-color: #d02020; }" : "");
 }
 
+WeaponTablePaths CShipEditorDlg::WeaponTables() const {
+  return config_ ? WeaponTablesOf(*config_) : WeaponTablePaths{};
+}
+
 void CShipEditorDlg::OnEdit() {
   const int line = components_->currentRow();
   Component* c = editor_->LineComponent(line);
   if (!c) return;
-  if (!RunComponentDialog(*c, editor_->Design(), editor_->Techs(), doc_.weaponTables, sink_, this)) return;
+  if (!RunComponentDialog(*c, editor_->Design(), editor_->Techs(), WeaponTables(), sink_, this)) return;
   ShowLines(line);
 }
 
@@ -199,8 +210,7 @@ void CShipEditorDlg::OnAdd() {
   if (chooser.Chosen() < 0 || std::size_t(chooser.Chosen()) >= choices.size()) return;
   auto component = NewComponent(choices[std::size_t(chooser.Chosen())].kind);
   // Its dialog changes the totals only on OK; a cancelled one is dropped untouched.
-  if (!component ||
-      !RunComponentDialog(*component, editor_->Design(), editor_->Techs(), doc_.weaponTables, sink_, this))
+  if (!component || !RunComponentDialog(*component, editor_->Design(), editor_->Techs(), WeaponTables(), sink_, this))
     return;
   ShowLines(editor_->AppendComponent(std::move(component)));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "app/config.h"
 #include "app/document.h"
 #include "platform/gui/message_box.h"
 #include "ships/ship_editor.h"
@@ -21,9 +22,10 @@ namespace q3 {
 class CShipEditorDlg : public QDialog {
   Q_OBJECT
  public:
-  // sink: where a weapon dialog reports a weapon table it cannot load (message boxes when null).
+  // sink: where a weapon dialog reports a weapon table it cannot load (message boxes when null);
+  // config: where each weapon dialog finds its table when it opens (none without it).
   CShipEditorDlg(Document& doc, std::size_t slot, std::size_t index, QWidget* parent = nullptr,
-                 MessageSink* sink = nullptr);
+                 MessageSink* sink = nullptr, const Configuration* config = nullptr);
   // False when the design could not be read; the dialog then has nothing to show.
   bool Loaded() const { return editor_.has_value(); }
   ShipEditor& Editor() { return *editor_; }
@@ -39,10 +41,12 @@ class CShipEditorDlg : public QDialog {
   void ShowLines(int select);
   void ShowDetails();
   void ShowTotals();
+  WeaponTablePaths WeaponTables() const;
 
   Document& doc_;
   MessageBoxSink boxes_;
   MessageSink& sink_;
+  const Configuration* config_;
   std::size_t slot_, index_;
   std::optional<ShipEditor> editor_;
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/native.h"
+#include "platform/gui/game_text_qt.h"
 #include "save/ship_design.h"
 #include "ships/design_file.h"
 #include "ships/gui/component_dialogs.h"
@@ -37,7 +38,7 @@ CShipListDlg::CShipListDlg(Document& doc, ShipListServices services, int slot, Q
   player_ = new QComboBox(this);
   player_->setObjectName("player");
   const int n = doc.PlayerCount();
-  for (int s = 0; s < n; ++s) player_->addItem(QString::fromLatin1(doc.players.slots[std::size_t(s)].name));
+  for (int s = 0; s < n; ++s) player_->addItem(GameTextToQString(doc.players.slots[std::size_t(s)].name));
   if (n >= 0) player_->addItem("Guardian");
   top->addWidget(player_, 1);
   layout->addLayout(top);
@@ -83,7 +84,7 @@ void CShipListDlg::FillDesigns() {
   const int s = Slot();
   if (s >= 0 && std::size_t(s) < doc_.players.slots.size())
     for (const auto& d : ListDesigns(doc_.image, doc_.players.slots[std::size_t(s)], filter_->isChecked())) {
-      auto* item = new QListWidgetItem(QString::fromLatin1(d.name), designs_);
+      auto* item = new QListWidgetItem(GameTextToQString(d.name), designs_);
       item->setData(Qt::UserRole, qulonglong(d.index));
     }
   designs_->setUpdatesEnabled(true);
@@ -99,7 +100,7 @@ void CShipListDlg::ShowName(int row, std::size_t index) {
   // The line keeps its place and its design; the list is not filtered again.
   const auto& location = doc_.players.slots[std::size_t(Slot())].designs[index];
   if (auto read = ReadDesignAt(doc_.image, location))
-    designs_->item(row)->setText(QString::fromLatin1(read->design.name));
+    designs_->item(row)->setText(GameTextToQString(read->design.name));
   designs_->setCurrentRow(row);
 }
 
@@ -107,7 +108,7 @@ void CShipListDlg::OnEdit() {
   const int index = SelectedDesign();
   if (index < 0) return;
   const int row = designs_->currentRow();
-  CShipEditorDlg editor(doc_, std::size_t(Slot()), std::size_t(index), this, services_.sink);
+  CShipEditorDlg editor(doc_, std::size_t(Slot()), std::size_t(index), this, services_.sink, services_.config);
   if (!editor.Loaded() || RunDialog(editor) != kDialogApplied) return;
   changed_ = true;
   ShowName(row, std::size_t(index));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+#include "app/config.h"
 #include "app/document.h"
 #include "platform/gui/user_dialogs.h"
 #include "platform/messages.h"
@@ -17,7 +18,8 @@ namespace q3 {
 struct ShipListServices {
   MessageSink* sink = nullptr;
   UserDialogs* dialogs = nullptr;
-  std::string installFolder;  // empty when unknown
+  std::string installFolder;              // empty when unknown
+  const Configuration* config = nullptr;  // where the weapon dialogs find their tables
 };
 
 class CShipListDlg : public QDialog {

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "app/gui/spin_edit.h"
+#include "platform/gui/game_text_qt.h"
 #include "ships/weapon_kinds.h"
 
 namespace q3 {
@@ -19,6 +20,7 @@ namespace q3 {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const GameText& s) { return GameTextToQString(s); }
 
 QComboBox* TechCombo(const TechList& list, const TechTable& techs, const char* objectName, QWidget* parent) {
   auto* combo = new QComboBox(parent);
