@@ -44,7 +44,7 @@ struct MapPoint {
 
 struct MapSystem {
   MapPoint at;
-  std::string name;
+  GameText name;
   bool star = true;                  // kind 'S'; other kinds are drawn as diamonds
   bool explored = true;              // by the scene's player; always without one
   std::vector<std::uint32_t> rings;  // the owners' colours, innermost first

@@ -32,7 +32,7 @@ std::string Hex(std::uint32_t colour) {
 
 // A game text as XML character data: UTF-8, markup characters escaped, and the control
 // characters XML cannot carry shown as U+FFFD.
-std::string XmlText(std::string_view gameText) {
+std::string XmlText(const GameText& gameText) {
   std::string out;
   for (char c : GameTextToUtf8(gameText)) {
     switch (c) {
