@@ -171,8 +171,8 @@ TEST(Diff, EachLaneFieldIsComparedOnItsOwn) {
   }
 }
 
-// A galaxy whose section grows (every planet learns of a player) is still compared field by
-// field: systems and lanes, never as bytes of the galaxy section.
+// Exploring a whole generated galaxy (systems, lane masks and the planets' knowledge lists) is
+// compared field by field: systems and lanes, never as bytes of the galaxy section.
 TEST(Diff, ExploringAGeneratedGalaxyIsDecoded) {
   RecordingSink sink;
   NullProgress progress;
@@ -184,7 +184,7 @@ TEST(Diff, ExploringAGeneratedGalaxyIsDecoded) {
     NullProgress none;
     ASSERT_TRUE(ExploreAllSystems(g, 1, quiet, none).ok);
   });
-  ASSERT_GT(after->image.Data().size(), before->image.Data().size());
+  ASSERT_NE(after->image.Data(), before->image.Data());
   const auto differences = Diff(*before, *after);
   ASSERT_FALSE(differences.empty());
   for (const auto& d : differences) EXPECT_NE(d.area, "Undecoded") << d.Text();

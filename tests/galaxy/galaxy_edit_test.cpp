@@ -238,6 +238,7 @@ TEST(GalaxyEdit, LaneRowsFindDeleteAndToggle) {
 
 TEST(GalaxyEdit, PlanetRowsNameAndOwner) {
   auto g = test::SampleGalaxy();
+  g.systems[0].planets[0].name.clear();  // unnamed: the system's name and the numeral
   g.systems[3].planets.resize(9);
   g.systems[3].planets[1].regions = {};
   Loaded l(g);
@@ -264,6 +265,7 @@ TEST(GalaxyEdit, PlanetRowsNameAndOwner) {
 // after the galaxy is read again (a rename must not look lost).
 TEST(GalaxyEdit, PlanetRowsShowThePlanetsOwnName) {
   auto g = test::SampleGalaxy();
+  g.systems[0].planets[0].name.clear();
   g.systems[0].planets[1].name = "Vorenth Prime";
   Loaded l(g);
   const auto rows = PlanetRows(l.galaxy, 0, "Sol", Slots(), l.sink);

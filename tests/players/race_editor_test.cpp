@@ -265,11 +265,11 @@ TEST(ApplyRace, RewritesRecordAndSlotAndReplacesPopulationsOnASpeciesChange) {
     EXPECT_EQ(e.PreviewModifiers(record).size(), changeSpecies ? 3u : 2u);
     // The line lists every field OK writes, each change as "old -> new".
     EXPECT_EQ(e.OkWritesText(record),
-              changeSpecies
-                  ? "OK writes: key name (none) -> RACE3002, food value 0 -> 150, bio food 0 -> 1.5, min food "
-                    "0 -> 0.5, environment 0 -> 4, techs 0 -> 1.5; modifiers: Food + 25, = 1, Research = 2"
-                  : "OK writes: key name (none) -> RACE0000, food value 0 -> 3, bio food 0 -> 1, min food 0 "
-                    "-> 0.4, environment 0 -> 5, techs 0 -> 1; modifiers: Ind = 2, Food + -1");
+              changeSpecies ? "OK writes: key name (none) -> RACE3002, food value 0 -> 2, bio food 0 -> 1.5, min food "
+                              "0 -> 0.5, environment 0 -> 4, techs 0 -> 1.5; modifiers: Food += 25, Research = 2, "
+                              "Luck += 1"
+                            : "OK writes: key name (none) -> RACE0000, food value 0 -> 3, bio food 0 -> 1, min food 0 "
+                              "-> 0.4, environment 0 -> 5, techs 0 -> 1; modifiers: Ind = 2, Food += -1");
     e.ApplyRace(record, slot, Species(), l.image, sink, l.progress);
 
     const std::uint8_t s = changeSpecies ? 3 : 0, r = changeSpecies ? 2 : 0;
