@@ -47,7 +47,9 @@ class ScriptedDialogs : public UserDialogs {
     return Next(openShipAnswers);
   }
 
-  std::deque<std::string> saveShipAnswers, openShipAnswers;
+  std::string SaveMapImage(QWidget*) override { return Next(mapImageAnswers); }
+
+  std::deque<std::string> saveShipAnswers, openShipAnswers, mapImageAnswers;
   std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel
   std::deque<bool> overwriteAnswers;                                // none left: do not overwrite
   std::vector<std::string> askedOverwrite;                          // the files the overwrite question named

@@ -442,6 +442,7 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
     return editor.Planet().name;
   };
   CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
+  dialog.SetDialogs(services_.dialogs);
   if (galaxyStart_ != GalaxyStart::Lists) QTimer::singleShot(0, &dialog, [&dialog] { dialog.EditFirstPlanet(); });
   dialog.exec();
   doc.editName = editor.EditName();

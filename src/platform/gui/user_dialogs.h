@@ -28,6 +28,8 @@ class UserDialogs {
   // Ship design files (*.SHP) for the Ship List's Export and Import; empty when cancelled.
   virtual std::string SaveShipDesign(QWidget*, const std::string& /*proposed*/) { return {}; }
   virtual std::string OpenShipDesign(QWidget*, const std::string& /*folder*/) { return {}; }
+  // The galaxy dialog's "Save Map Image...": a PNG or SVG file; empty when cancelled.
+  virtual std::string SaveMapImage(QWidget*) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -43,6 +45,7 @@ class QtUserDialogs : public UserDialogs {
   std::string ChooseGameFolder(QWidget* parent, const std::string& start) override;
   std::string SaveShipDesign(QWidget* parent, const std::string& proposed) override;
   std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
+  std::string SaveMapImage(QWidget* parent) override;
 };
 
 }  // namespace q3
