@@ -305,23 +305,21 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     struct Options {
       std::string game;
       std::string output;
-      std::optional<int> player;
+      int player = 0;
       bool names = false;
     };
     auto o = std::make_shared<Options>();
     cmd->add_option("GAME", o->game, "Savegame")->required();
-    cmd->add_option("--player", o->player,
-                    "Player slot whose unexplored systems are dimmed, as the galaxy dialog's player list counts "
-                    "(default: none dimmed)")
-        ->check(WholeNumber(INT_MIN, INT_MAX))
-        ->type_name("SLOT");
+    const CLI::Option* playerOption = AddIndex(
+        *cmd, o->player, "--player",
+        "Player slot whose unexplored systems are dimmed, as the galaxy dialog's player list counts (default: none)");
     cmd->add_flag("--names", o->names, "Write the systems' names beside them");
     cmd->add_option("-o,--output", o->output, "SVG file to write, - for standard output")->required();
-    OnRun(*cmd, ctx, [&ctx, o] {
+    OnRun(*cmd, ctx, [&ctx, o, playerOption] {
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
       std::optional<std::uint8_t> player;
-      if (o->player && !(player = PlayerNumber(*g->doc, *o->player, "map", false))) return kExitUsage;
+      if (playerOption->count() && !(player = PlayerNumber(*g->doc, o->player, "map", false))) return kExitUsage;
       // The owners' colours from the game's colour table when it is there, else the defaults.
       RecordingSink quiet;
       SharedPlayerColours().Load(Config(ctx).Slot(kPlayerColorsSlot), quiet);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -11,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
@@ -335,10 +340,10 @@ TEST_F(GalaxyDlgTest, SortAndFlatten) {
 TEST_F(GalaxyDlgTest, FlattenDropsATypedNameFromTheRowAndPlanets) {
   QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dlg->NameBox(), "Helios");
-  EXPECT_EQ(Systems()->Text(0, 0), "Helios");
+  EXPECT_EQ(Column(Systems(), 0).at(0), "Helios");
   dlg->MenuAction("Flatten Galaxy")->trigger();
   EXPECT_EQ(dlg->NameBox()->text(), "Sol");
-  EXPECT_EQ(Systems()->Text(0, 0), "Sol");
+  EXPECT_EQ(Column(Systems(), 0).at(0), "Sol");
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Sol I", "Sol II"}));
   EXPECT_EQ(Reread()[0].name.Bytes(), "Sol");
 }
@@ -370,7 +375,7 @@ class LongNameGalaxyDlgTest : public GalaxyDlgTest {
 
 TEST_F(LongNameGalaxyDlgTest, OkWithoutTypingKeepsTheWholeName) {
   EXPECT_EQ(dlg->NameBox()->text().size(), 300);
-  Systems()->SetCurrentRow(1);
+  SetCurrentRow(*Systems(), 1);
   EXPECT_EQ(dlg->NameBox()->maxLength(), 255);  // the limit for typing holds for other names
   dlg->accept();
   EXPECT_EQ(image.Data(), before);
@@ -395,6 +400,134 @@ TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
     dlg->FilterBox()->setText(QString::fromUtf8(c.filter));
     EXPECT_EQ(Column(Systems(), 0), c.systems);
   }
+}
+
+// A mouse drag on the map from a point by an offset, the button held throughout; escape
+// presses Escape before the button is let go.
+void DragOnMap(GalaxyMapView& map, QPoint from, QPoint by, Qt::KeyboardModifiers modifiers = {}, bool escape = false) {
+  QTest::mousePress(&map, Qt::LeftButton, modifiers, from);
+  for (int step = 1; step <= 4; ++step) {
+    const QPointF at = from + QPointF(by) * step / 4;
+    QMouseEvent move(QEvent::MouseMove, at, map.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(&map, &move);
+  }
+  if (escape) QTest::keyClick(&map, Qt::Key_Escape);
+  QTest::mouseRelease(&map, Qt::LeftButton, modifiers, from + by);
+}
+
+TEST_F(GalaxyDlgTest, DraggingASystemMovesItAsTheBoxesWould) {
+  GalaxyMapView* map = dlg->Map();
+  map->resize(300, 300);
+  map->Fit();  // 26 pixels a unit
+  QLineEdit* x = dlg->findChild<QLineEdit*>("x");
+  QLineEdit* y = dlg->findChild<QLineEdit*>("y");
+  QLineEdit* z = dlg->findChild<QLineEdit*>("z");
+
+  // Off by default: a drag pans and moves nothing.
+  EXPECT_FALSE(dlg->MoveSystems()->isChecked());
+  DragOnMap(*map, map->ScreenPos(1).toPoint(), {26, 52});
+  EXPECT_EQ(editor.System(1).x, 10);
+  EXPECT_EQ(CurrentSystem(), "Sol");
+
+  map->Fit();
+  dlg->MoveSystems()->setChecked(true);
+  z->setText("4");  // typed into Sol: committed when Vega is picked up
+  DragOnMap(*map, map->ScreenPos(1).toPoint(), {26, 52});
+  EXPECT_EQ(CurrentSystem(), "Vega");
+  EXPECT_EQ(x->text(), "11.0000");
+  EXPECT_EQ(y->text(), "2.0000");
+  EXPECT_EQ(z->text(), "0.0000");
+  EXPECT_EQ(editor.System(0).z, 4);
+  EXPECT_EQ(image.Data(), before);  // nothing reaches the image before OK
+
+  // Escape during a drag puts the system and its boxes back, and leaves the dialog open.
+  QSignalSpy rejected(dlg.get(), &QDialog::rejected);
+  const QPoint vega = map->ScreenPos(1).toPoint();
+  DragOnMap(*map, vega, {-52, 26}, {}, true);
+  EXPECT_EQ(x->text(), "11.0000");
+  EXPECT_EQ(editor.System(1).x, 11);
+  EXPECT_EQ(map->ScreenPos(1).toPoint(), vega);
+  EXPECT_EQ(rejected.count(), 0);
+
+  dlg->accept();
+  const auto systems = Reread();
+  EXPECT_EQ(systems[1].x, 11);
+  EXPECT_EQ(systems[1].y, 2);
+  EXPECT_EQ(systems[1].z, 0);
+  EXPECT_EQ(systems[0].z, 4);
+  EXPECT_EQ(systems[1].lanes[0].length, 1.0);  // moves keep the lane lengths
+  EXPECT_EQ(editor.EditName(), "Move System");
+}
+
+TEST_F(GalaxyDlgTest, ShiftDragAddsALaneAndTheMapMenusEditThem) {
+  GalaxyMapView* map = dlg->Map();
+  map->resize(300, 300);
+  map->Fit();
+  // Deneb to Vega: Deneb becomes current and lists the new lane.
+  const QPoint deneb = map->ScreenPos(3).toPoint();
+  DragOnMap(*map, deneb, map->ScreenPos(1).toPoint() - deneb, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentSystem(), "Deneb");
+  EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Vega"}));
+  EXPECT_EQ(editor.System(3).lanes.size(), 1u);
+  // Sol to Vega again: the starlane dialog's refusal.
+  const QPoint sol = map->ScreenPos(0).toPoint();
+  DragOnMap(*map, sol, map->ScreenPos(1).toPoint() - sol, Qt::ShiftModifier);
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Error: Duplicate starlane detected"}));
+  EXPECT_EQ(editor.System(1).lanes.size(), 1u);
+
+  // Right-click on a system, on a lane, on nothing.
+  auto texts = [](QMenu& menu) {
+    QStringList t;
+    for (QAction* a : menu.actions())
+      if (!a->isSeparator()) t << a->text();
+    return t;
+  };
+  auto menu = dlg->MapMenu(map->ScreenPos(2).toPoint());
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(texts(*menu), (QStringList{"Toggle Explored", "Edit Planets"}));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(CurrentSystem(), "Rigel");
+  EXPECT_EQ(Column(Systems(), 1).at(2), "x");
+  EXPECT_FALSE(dlg->MapMenu(QPoint(2, 2)));
+
+  const QPoint middle = ((map->ScreenPos(0) + map->ScreenPos(1)) / 2).toPoint();  // the Sol-Vega starlane
+  menu = dlg->MapMenu(middle);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(texts(*menu), (QStringList{"Starlane", "Wormhole", "Delete"}));
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  SetCurrentRow(*Systems(), 0);
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(Column(dlg->LaneList(), 1), (QStringList{"Wormhole", "Wormhole"}));
+  dlg->MapMenu(middle)->actions().back()->trigger();
+  EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Rigel"}));
+  EXPECT_TRUE(editor.System(1).lanes.empty());
+}
+
+TEST_F(GalaxyDlgTest, RecomputeLaneLengthsAndSaveMapImage) {
+  dlg->MenuAction("Recompute Lane Lengths")->trigger();
+  GalaxyMapView* map = dlg->Map();
+  map->resize(300, 300);
+  map->Fit();
+  test::ScriptedDialogs dialogs;
+  dlg->SetDialogs(&dialogs);
+  const std::string png = dir.File("map.png"), svg = dir.File("map.SVG");
+  dialogs.mapImageAnswers = {png, svg};
+  auto* save = dlg->findChild<QPushButton*>("saveMapImage");
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+  save->click();
+  const QImage picture(QString::fromStdString(png));
+  EXPECT_FALSE(picture.isNull());
+  const std::string text = test::ReadAll(svg);
+  EXPECT_NE(text.find("<text"), std::string::npos);
+  EXPECT_NE(text.find(">Rigel</text>"), std::string::npos);
+  EXPECT_FALSE(dlg->SaveMapImage(dir.File("no/such/folder/map.png")));
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Unable to write file"}));
+
+  dlg->accept();
+  const auto systems = Reread();
+  EXPECT_EQ(systems[1].lanes[0].length, 10);                          // Sol-Vega
+  EXPECT_NEAR(systems[2].lanes[0].length, std::hypot(10, 10), 1e-4);  // Rigel-Sol, as stored
 }
 
 // Whether the map, painted now, rings a system in a colour: some pixel at the first ring's

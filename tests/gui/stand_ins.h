@@ -55,7 +55,9 @@ class ScriptedDialogs : public UserDialogs {
     return yes;
   }
 
-  std::deque<std::string> saveShipAnswers, openShipAnswers;
+  std::string SaveMapImage(QWidget*) override { return Next(mapImageAnswers); }
+
+  std::deque<std::string> saveShipAnswers, openShipAnswers, mapImageAnswers;
   std::deque<bool> replaceAnswers;                                  // none left: replace
   std::vector<std::string> askedReplace;                            // "design <- file name" per question
   std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel

@@ -2,6 +2,8 @@
 #include "platform/gui/game_text_qt.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeView>
@@ -19,8 +22,11 @@
 #include "galaxy/gui/galaxy_legend.h"
 #include "galaxy/gui/galaxy_map.h"
 #include "galaxy/gui/star_lanes_dlg.h"
+#include "galaxy/map_svg.h"
+#include "platform/file_ops.h"
 #include "platform/gui/number_box.h"
 #include "platform/gui/row_list.h"
+#include "platform/gui/user_dialogs.h"
 
 namespace q3 {
 
@@ -141,18 +147,30 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   middle->addWidget(buttons);
   layout->addLayout(middle, 2);
 
-  // Right: the map, with its "fit" button.
+  // Right: the map, with its "Move systems" switch above it and its "fit" and picture buttons.
   auto* right = new QVBoxLayout;
+  moveSystems_ = new QCheckBox("Move systems", this);
+  moveSystems_->setObjectName("moveSystems");
+  moveSystems_->setToolTip("Drag a system to move it (Escape puts it back)");
+  right->addWidget(moveSystems_);
   map_ = new GalaxyMapView(editor_, this);
   right->addWidget(map_, 1);
+  auto* mapButtons = new QHBoxLayout;
+  mapButtons->addStretch(1);
+  saveMapImage_ = new QPushButton("Save Map Image...", this);
+  saveMapImage_->setObjectName("saveMapImage");
+  saveMapImage_->setAutoDefault(false);
+  saveMapImage_->setEnabled(false);
+  mapButtons->addWidget(saveMapImage_);
   auto* fit = new QPushButton("Fit", this);
   fit->setObjectName("fit");
   fit->setAutoDefault(false);
   fit->setToolTip("Show the whole galaxy");
   connect(fit, &QPushButton::clicked, map_, &GalaxyMapView::Fit);
+  mapButtons->addWidget(fit);
   auto* below = new QHBoxLayout;
   below->addWidget(new GalaxyMapLegend(editor_, this), 1);
-  below->addWidget(fit, 0, Qt::AlignTop | Qt::AlignRight);
+  below->addLayout(mapButtons);
   right->addLayout(below);
   layout->addLayout(right, 3);
 
@@ -205,10 +223,7 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
   connect(lanes_, &QTreeView::doubleClicked, this, [this] { EditLane(false); });
   connect(lanes_, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint& at) { ToggleLaneTypeAt(RowAtPoint(lanes_, at)); });
-  connect(map_, &GalaxyMapView::systemClicked, this, [this](int system) {
-    if (RowOf(system) < 0) filter_->clear();  // a filtered-out system comes back to be selected
-    SelectRowOf(system);
-  });
+  WireMap();
   // Open ends by selecting the first row, which runs SelectSystem.
   if (systemFilter_->rowCount() > 0) SetCurrentRow(*systems_, 0);
   resize(1180, 660);
@@ -232,6 +247,10 @@ void CGalaxyDlg::BuildMenu() {
     }
     map_->SetPreview(-1, std::nullopt);
     FillLanes();
+    map_->update();
+  });
+  edit->addAction("Recompute Lane Lengths", this, [this] {
+    editor_.RecomputeLaneLengths();
     map_->update();
   });
   edit->addSeparator();
@@ -437,6 +456,104 @@ void CGalaxyDlg::EditFirstPlanet() {
     EditPlanet();
     return;
   }
+}
+
+void CGalaxyDlg::PickOnMap(int system) {
+  if (RowOf(system) < 0) filter_->clear();  // a filtered-out system comes back to be selected
+  SelectRowOf(system);
+}
+
+void CGalaxyDlg::WireMap() {
+  connect(map_, &GalaxyMapView::systemClicked, this, &CGalaxyDlg::PickOnMap);
+  connect(moveSystems_, &QCheckBox::toggled, map_, &GalaxyMapView::SetMoveMode);
+  // A drag moves the system as typing into its boxes would; the boxes follow.
+  connect(map_, &GalaxyMapView::moveStarted, this, [this](int system) {
+    PickOnMap(system);
+    if (const auto boxes = editor_.BeginMove(system, TypedBoxes())) ShowBoxes(*boxes);
+  });
+  connect(map_, &GalaxyMapView::moveDragged, this, [this](QPointF world) {
+    if (const auto boxes = editor_.MoveTo({world.x(), world.y()})) ShowBoxes(*boxes);
+    map_->SetPreview(-1, std::nullopt);
+  });
+  connect(map_, &GalaxyMapView::moveFinished, this, [this] { editor_.EndMove(); });
+  connect(map_, &GalaxyMapView::moveCancelled, this, [this] {
+    if (const auto boxes = editor_.CancelMove()) ShowBoxes(*boxes);
+    PreviewCoordinates();  // the boxes may hold typed coordinates again
+  });
+  connect(map_, &GalaxyMapView::laneDragged, this, [this](int from, int to) {
+    if (editor_.AddLane(from, to, TypedBoxes()) == LaneEditResult::Ok) AfterLanesChanged();
+  });
+  map_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(map_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (auto menu = MapMenu(at)) menu->exec(map_->mapToGlobal(at));
+  });
+  connect(saveMapImage_, &QPushButton::clicked, this, [this] {
+    if (!dialogs_) return;
+    if (const std::string path = dialogs_->SaveMapImage(this); !path.empty()) SaveMapImage(path);
+  });
+}
+
+std::unique_ptr<QMenu> CGalaxyDlg::MapMenu(QPoint at) {
+  const MapHit hit = map_->HitAt(at);
+  if (hit.kind == MapHit::Kind::None) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  if (hit.kind == MapHit::Kind::System) {
+    const int system = hit.system;
+    menu->addAction("Toggle Explored", this, [this, system] {
+      PickOnMap(system);
+      ToggleExploredAt(RowOf(system));
+    });
+    QAction* planets = menu->addAction("Edit Planets", this, [this, system] {
+      PickOnMap(system);
+      SetCurrentRow(*planets_, 0);
+      EditPlanet();
+    });
+    planets->setEnabled(planetEditor_ && !editor_.System(system).planets.empty());
+    return menu;
+  }
+  const MapLane lane = map_->Scene().lanes.at(hit.lane);
+  auto* kinds = new QActionGroup(menu.get());
+  for (const bool wormhole : {false, true}) {
+    QAction* kind = menu->addAction(Q(wormhole ? kWormholeText : kStarlaneText));
+    kind->setCheckable(true);
+    kind->setChecked(lane.wormhole == wormhole);
+    kinds->addAction(kind);
+    if (lane.wormhole == wormhole) continue;
+    // Choosing the other kind turns the lane into it.
+    connect(kind, &QAction::triggered, this, [this, lane] {
+      if (editor_.ToggleLane(lane.lane)) AfterLanesChanged();
+    });
+  }
+  menu->addSeparator();
+  menu->addAction("Delete", this, [this, lane] {
+    if (editor_.DeleteLane(lane.lane)) AfterLanesChanged();
+  });
+  return menu;
+}
+
+void CGalaxyDlg::SetDialogs(UserDialogs* dialogs) {
+  dialogs_ = dialogs;
+  saveMapImage_->setEnabled(dialogs_ != nullptr);
+}
+
+bool CGalaxyDlg::SaveMapImage(const std::string& path) {
+  bool ok = false;
+  std::string reason;
+  if (QString::fromStdString(path).endsWith(".svg", Qt::CaseInsensitive)) {
+    const std::string svg = MapSvg(map_->Scene(), {.names = true});
+    const auto written = WriteFileSafely(path, {reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()}, false);
+    ok = bool(written);
+    reason = written.reason;
+  } else {
+    ok = map_->Picture().save(QString::fromStdString(path), "PNG");
+  }
+  if (!ok) {
+    if (reason.empty())
+      editor_.Sink().Report(kUnableToWriteFile);
+    else
+      editor_.Sink().ReportFailure(kUnableToWriteFile, reason);
+  }
+  return ok;
 }
 
 void CGalaxyDlg::ExploreAllSystems() {

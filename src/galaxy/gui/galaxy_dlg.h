@@ -4,6 +4,7 @@
 // GalaxyEditor's; the dialog moves values between it and the widgets.
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,11 @@
 #include "platform/profile.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeView;
@@ -23,6 +26,7 @@ namespace q3 {
 class GalaxyMapView;
 class RowFilterModel;
 class RowListModel;
+class UserDialogs;
 
 class CGalaxyDlg : public QDialog {
   Q_OBJECT
@@ -45,6 +49,7 @@ class CGalaxyDlg : public QDialog {
   QLineEdit* FilterBox() const { return filter_; }
   QLabel* KeptNote() const { return keptNote_; }
   GalaxyMapView* Map() const { return map_; }
+  QCheckBox* MoveSystems() const { return moveSystems_; }
   QAction* MenuAction(const QString& text) const;
   // The row of a system in the System list, or -1 while it is filtered out.
   int RowOf(int system) const;
@@ -61,6 +66,14 @@ class CGalaxyDlg : public QDialog {
   void ExploreAllSystems();
   // Selects the first system with planets and edits its first planet (q3edit --dialog planet).
   void EditFirstPlanet();
+  // The right-click menu of the map at a point of it: for a system Toggle Explored and Edit
+  // Planets, for a lane Starlane / Wormhole and Delete; null elsewhere.
+  std::unique_ptr<QMenu> MapMenu(QPoint at);
+  // Where "Save Map Image..." asks for the file (null: the button is disabled).
+  void SetDialogs(UserDialogs* dialogs);
+  // A name ending in ".svg" gets the SVG picture of the whole galaxy, any other a PNG of the
+  // map as it shows now. False after "Unable to write file".
+  bool SaveMapImage(const std::string& path);
 
  public Q_SLOTS:
   void accept() override;
@@ -89,6 +102,9 @@ class CGalaxyDlg : public QDialog {
   void PreviewCoordinates();
   void AfterLanesChanged();
   void ShowKeptNote();
+  void WireMap();
+  // A system picked on the map: shown in the list (out of the filter when it is filtered out).
+  void PickOnMap(int system);
 
   GalaxyEditor& editor_;
   Profile* profile_;
@@ -113,6 +129,9 @@ class CGalaxyDlg : public QDialog {
   QTreeView* lanes_ = nullptr;
   GalaxyMapView* map_ = nullptr;
   QLabel* keptNote_ = nullptr;
+  QCheckBox* moveSystems_ = nullptr;
+  QPushButton* saveMapImage_ = nullptr;
+  UserDialogs* dialogs_ = nullptr;
 };
 
 }  // namespace q3

@@ -1,6 +1,7 @@
 #include "galaxy/gui/galaxy_map.h"
 #include "platform/gui/game_text_qt.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,60 +11,52 @@
 #include <cmath>
 
 #include "galaxy/galaxy_editor.h"
-#include "gamedata/player_colours.h"
 
 namespace q3 {
 
 namespace {
 
 constexpr double kPickRadius = 8;   // pixels around a dot that still pick it
+constexpr double kLanePick = 4;     // pixels beside a lane that still pick it
+constexpr double kDragStart = 3;    // pixels the pointer moves before a press becomes a drag
 constexpr double kNamesZoom = 1.8;  // names show from this much closer than "fit"
-constexpr double kDotRadius = 3.2;
 
-QColor PlayerColour(const GalaxyEditor& editor, std::uint8_t playerNumber) {
-  const auto index = editor.PlayerColourIndex(playerNumber);
-  if (!index) return QColor(200, 200, 200);
-  const std::uint32_t c = SharedPlayerColours()[*index];
-  return QColor(Red(c), Green(c), Blue(c));
-}
+QColor ColourOf(std::uint32_t packed) { return QColor(Red(packed), Green(packed), Blue(packed)); }
 
 }  // namespace
 
 GalaxyMapView::GalaxyMapView(const GalaxyEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setObjectName("galaxyMap");
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);  // Escape during a drag comes here, not to the dialog
   setMinimumSize(260, 260);
   setToolTip({});
 }
 
-QPointF GalaxyMapView::WorldPos(int system) const {
-  if (system == previewSystem_) return previewPos_;
-  const auto& s = editor_.System(system);
-  return {s.x, s.y};
+MapScene GalaxyMapView::Scene() const {
+  const bool preview = previewSystem_ >= 0 && previewSystem_ == editor_.Current();
+  return editor_.Scene(preview ? std::optional<MapPoint>(MapPoint{previewPos_.x(), previewPos_.y()}) : std::nullopt);
 }
 
 QPointF GalaxyMapView::ToScreen(QPointF world) const { return (world - centre_) * scale_ + rect().center(); }
 QPointF GalaxyMapView::ToWorld(QPointF screen) const { return (screen - rect().center()) / scale_ + centre_; }
-QPointF GalaxyMapView::ScreenPos(int system) const { return ToScreen(WorldPos(system)); }
+QPointF GalaxyMapView::ScreenPos(int system) const {
+  const auto at = Scene().systems.at(std::size_t(system)).at;
+  return ToScreen({at.x, at.y});
+}
 
 void GalaxyMapView::Fit() {
-  const int n = editor_.SystemCount();
   fitted_ = true;
-  if (n == 0) {
+  const auto extent = Scene().Extent();
+  if (!extent) {
     centre_ = {};
     scale_ = fitScale_ = 1;
     update();
     return;
   }
-  double minX = WorldPos(0).x(), maxX = minX, minY = WorldPos(0).y(), maxY = minY;
-  for (int s = 1; s < n; ++s) {
-    const QPointF p = WorldPos(s);
-    minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
-    minY = std::min(minY, p.y()), maxY = std::max(maxY, p.y());
-  }
-  centre_ = {(minX + maxX) / 2, (minY + maxY) / 2};
+  centre_ = {(extent->min.x + extent->max.x) / 2, (extent->min.y + extent->max.y) / 2};
   // A margin for the rings and names; a single system or a line of them still gets a scale.
-  const double w = std::max(maxX - minX, 1e-6), h = std::max(maxY - minY, 1e-6);
+  const double w = std::max(extent->max.x - extent->min.x, 1e-6), h = std::max(extent->max.y - extent->min.y, 1e-6);
   scale_ = std::min((width() - 40) / w, (height() - 40) / h);
   if (!std::isfinite(scale_) || scale_ <= 0 || scale_ > 1e6) scale_ = 1;
   fitScale_ = scale_;
@@ -81,15 +74,14 @@ void GalaxyMapView::SetPreview(int system, std::optional<QPointF> position) {
   update();
 }
 
+MapHit GalaxyMapView::HitAt(QPointF point) const {
+  const QPointF world = ToWorld(point);
+  return HitTest(Scene(), {world.x(), world.y()}, kPickRadius / scale_, kLanePick / scale_);
+}
+
 int GalaxyMapView::SystemAt(QPointF point) const {
-  int best = -1;
-  double bestDistance = kPickRadius;
-  for (int s = 0; s < editor_.SystemCount(); ++s) {
-    const QPointF d = ScreenPos(s) - point;
-    const double distance = std::hypot(d.x(), d.y());
-    if (distance <= bestDistance) best = s, bestDistance = distance;
-  }
-  return best;
+  const MapHit hit = HitAt(point);
+  return hit.kind == MapHit::Kind::System ? hit.system : -1;
 }
 
 const QImage& GalaxyMapView::Sprite(QColor colour, double radius, double penWidth, qreal dpr) {
@@ -119,60 +111,76 @@ int GalaxyMapView::SpriteHalf(double radius, double penWidth) { return int(std::
 
 void GalaxyMapView::paintEvent(QPaintEvent*) {
   if (!fitted_) Fit();
+  const MapScene scene = Scene();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(8, 10, 24));
-  const int n = editor_.SystemCount();
-  auto valid = [n](int s) { return s >= 0 && s < n; };
+  p.fillRect(rect(), ColourOf(kMapBackground));
   const qreal dpr = devicePixelRatioF();
+  auto at = [&](int s) {
+    const auto& a = scene.systems[std::size_t(s)].at;
+    return ToScreen({a.x, a.y});
+  };
 
   // Lanes first, so the dots lie on top; each kind stroked as one path.
   QPainterPath starlanes, wormholes;
-  for (int s = 0; s < n; ++s) {
-    for (const auto& lane : editor_.System(s).lanes) {
-      if ((lane.type != 'L' && lane.type != 'H') || !valid(lane.from) || !valid(lane.to)) continue;
-      QPainterPath& path = lane.type == 'H' ? wormholes : starlanes;
-      path.moveTo(ScreenPos(lane.from));
-      path.lineTo(ScreenPos(lane.to));
-    }
+  for (const auto& lane : scene.lanes) {
+    QPainterPath& path = lane.wormhole ? wormholes : starlanes;
+    path.moveTo(at(lane.from));
+    path.lineTo(at(lane.to));
   }
-  p.strokePath(starlanes, QPen(QColor(90, 120, 170), 1));
-  p.strokePath(wormholes, QPen(QColor(190, 110, 230), 1, Qt::DashLine));
+  p.strokePath(starlanes, QPen(ColourOf(kMapStarlane), 1));
+  p.strokePath(wormholes, QPen(ColourOf(kMapWormhole), 1, Qt::DashLine));
+  if (drag_ == Drag::Lane && dragged_ && dragSystem_ >= 0) {
+    p.setPen(QPen(ColourOf(kMapCurrent), 1, Qt::DashLine));
+    p.drawLine(at(dragSystem_), laneEnd_);
+  }
 
   // Rings and dots are copied from small images drawn once: stroking a circle costs many
   // times more than copying its pixels. They land on whole pixels, rings and dot alike.
-  auto blit = [&](QPointF at, QColor colour, double radius, double penWidth) {
+  auto blit = [&](QPointF where, QColor colour, double radius, double penWidth) {
     const int half = SpriteHalf(radius, penWidth);
-    p.drawImage(QPoint(int(std::lround(at.x())) - half, int(std::lround(at.y())) - half),
+    p.drawImage(QPoint(int(std::lround(where.x())) - half, int(std::lround(where.y())) - half),
                 Sprite(colour, radius, penWidth, dpr));
   };
-  std::array<std::optional<QColor>, 256> ownerColours;
   const bool names = scale_ >= fitScale_ * kNamesZoom;
-  const std::uint8_t player = editor_.PlayerNumber();
-  for (int s = 0; s < n; ++s) {
-    const auto& system = editor_.System(s);
-    const QPointF at = ScreenPos(s);
-    if (!rect().adjusted(-20, -20, 20, 20).contains(at.toPoint())) continue;
-    const bool explored = system.Explored(player) < kNotExplored;
-    double ring = 6;
-    for (std::uint8_t owner : editor_.SystemOwners(s)) {
-      auto& colour = ownerColours[owner];
-      if (!colour) colour = PlayerColour(editor_, owner);
-      blit(at, *colour, ring, 2);
-      ring += 3;
+  const double diamond = kMapDotRadius + 1;
+  for (int s = 0; s < int(scene.systems.size()); ++s) {
+    const auto& system = scene.systems[std::size_t(s)];
+    const QPointF where = at(s);
+    if (!rect().adjusted(-20, -20, 20, 20).contains(where.toPoint())) continue;
+    double ring = kMapRingRadius;
+    for (std::uint32_t owner : system.rings) {
+      blit(where, ColourOf(owner), ring, kMapRingWidth);
+      ring += kMapRingStep;
     }
     if (s == selected_) {
-      p.setPen(QPen(QColor(255, 230, 90), 2));
+      p.setPen(QPen(ColourOf(kMapCurrent), 2));
       p.setBrush(Qt::NoBrush);
-      p.drawEllipse(at, ring + 2, ring + 2);
+      p.drawEllipse(where, ring + 2, ring + 2);
     }
-    const QColor dot = system.kind != 'S' ? QColor(130, 90, 160) : QColor(255, 250, 220);
-    blit(at, explored ? dot : dot.darker(300), kDotRadius, 0);
+    if (system.star) {
+      blit(where, ColourOf(system.Colour()), kMapDotRadius, 0);
+    } else {
+      const QPointF corners[] = {where + QPointF(0, -diamond), where + QPointF(diamond, 0), where + QPointF(0, diamond),
+                                 where + QPointF(-diamond, 0)};
+      p.setPen(Qt::NoPen);
+      p.setBrush(ColourOf(system.Colour()));
+      p.drawPolygon(corners, 4);
+    }
     if (names || s == hovered_ || s == selected_) {
-      p.setPen(explored ? QColor(220, 225, 240) : QColor(120, 125, 140));
-      p.drawText(at + QPointF(ring + 2, 4), GameTextToQString(system.name));
+      p.setPen(ColourOf(system.explored ? kMapName : kMapDimmedName));
+      p.drawText(where + QPointF(ring + 2, 4), GameTextToQString(system.name));
     }
   }
+}
+
+QImage GalaxyMapView::Picture() {
+  const int hovered = std::exchange(hovered_, -1);
+  QImage image(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(devicePixelRatioF());
+  render(&image);
+  hovered_ = hovered;
+  return image;
 }
 
 void GalaxyMapView::resizeEvent(QResizeEvent* event) {
@@ -199,16 +207,40 @@ void GalaxyMapView::mousePressEvent(QMouseEvent* event) {
   pressAt_ = event->position();
   lastDrag_ = event->position();
   dragged_ = false;
+  dragSystem_ = SystemAt(event->position());
+  drag_ = Drag::Pan;
+  if (dragSystem_ >= 0 && (event->modifiers() & Qt::ShiftModifier)) {
+    drag_ = Drag::Lane;
+    laneEnd_ = event->position();
+    Q_EMIT systemClicked(dragSystem_);  // the lane starts from the current system, as the Lanes' Add
+  } else if (dragSystem_ >= 0 && moveMode_) {
+    drag_ = Drag::Move;
+    grab_ = ScreenPos(dragSystem_) - event->position();
+  }
 }
 
 void GalaxyMapView::mouseMoveEvent(QMouseEvent* event) {
-  if (pressAt_ && (event->buttons() & Qt::LeftButton)) {
+  if (pressAt_ && drag_ != Drag::None && (event->buttons() & Qt::LeftButton)) {
     const QPointF moved = event->position() - *pressAt_;
-    if (dragged_ || std::hypot(moved.x(), moved.y()) > 3) {
-      dragged_ = true;
-      centre_ -= (event->position() - lastDrag_) / scale_;
-      lastDrag_ = event->position();
-      update();
+    if (!dragged_ && std::hypot(moved.x(), moved.y()) <= kDragStart) return;
+    const bool starting = !dragged_;
+    dragged_ = true;
+    switch (drag_) {
+      case Drag::Pan:
+        centre_ -= (event->position() - lastDrag_) / scale_;
+        lastDrag_ = event->position();
+        update();
+        break;
+      case Drag::Move:
+        if (starting) Q_EMIT moveStarted(dragSystem_);
+        Q_EMIT moveDragged(ToWorld(event->position() + grab_));
+        break;
+      case Drag::Lane:
+        laneEnd_ = event->position();
+        update();
+        break;
+      case Drag::None:
+        break;
     }
     return;
   }
@@ -223,9 +255,34 @@ void GalaxyMapView::mouseMoveEvent(QMouseEvent* event) {
 void GalaxyMapView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !pressAt_) return;
   pressAt_.reset();
-  if (dragged_) return;
+  const Drag drag = std::exchange(drag_, Drag::None);
+  if (drag == Drag::Lane) {
+    update();
+    const int to = SystemAt(event->position());
+    if (dragged_ && to >= 0 && to != dragSystem_) Q_EMIT laneDragged(dragSystem_, to);
+    return;
+  }
+  if (dragged_) {
+    if (drag == Drag::Move) Q_EMIT moveFinished();
+    return;
+  }
+  // Escape ended the drag (drag None), or it never was one: a click picks.
+  if (drag == Drag::None) return;
   const int s = SystemAt(event->position());
   if (s >= 0) Q_EMIT systemClicked(s);
+}
+
+void GalaxyMapView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || drag_ == Drag::None || drag_ == Drag::Pan) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // Escape ends a move or lane drag here; the rest of it until the button is let go does nothing.
+  if (drag_ == Drag::Move && dragged_) Q_EMIT moveCancelled();
+  drag_ = Drag::None;
+  dragged_ = false;
+  update();
+  event->accept();
 }
 
 void GalaxyMapView::leaveEvent(QEvent*) {

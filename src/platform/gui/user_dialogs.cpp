@@ -71,6 +71,21 @@ std::string QtUserDialogs::OpenShipDesign(QWidget* parent, const std::string& fo
   return RunShipFileDialog(parent, folder, QFileDialog::AcceptOpen);
 }
 
+std::string QtUserDialogs::SaveMapImage(QWidget* parent) {
+  QFileDialog dialog(parent, QStringLiteral("Save Map Image"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const QString png = QStringLiteral("PNG image (*.png)"), svg = QStringLiteral("SVG image (*.svg)");
+  dialog.setNameFilters({png, svg});
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  // The suffix follows the chosen kind, so a bare name gets the picture it asked for.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, svg](const QString& filter) {
+    dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
 UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& fileName) {
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
                   QStringLiteral("Save the changes to %1?").arg(QString::fromStdString(fileName)),

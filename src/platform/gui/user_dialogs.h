@@ -30,6 +30,8 @@ class UserDialogs {
   virtual std::string OpenShipDesign(QWidget*, const std::string& /*folder*/) { return {}; }
   // Asked before Import puts a ship design file in place of a design; true to replace it.
   virtual bool AskReplaceDesign(QWidget*, const std::string& /*design*/, const std::string& /*file*/) { return true; }
+  // The galaxy dialog's "Save Map Image...": a PNG or SVG file; empty when cancelled.
+  virtual std::string SaveMapImage(QWidget*) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -46,6 +48,7 @@ class QtUserDialogs : public UserDialogs {
   std::string SaveShipDesign(QWidget* parent, const std::string& proposed) override;
   std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
   bool AskReplaceDesign(QWidget* parent, const std::string& design, const std::string& file) override;
+  std::string SaveMapImage(QWidget* parent) override;
 };
 
 }  // namespace q3
