@@ -418,7 +418,7 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
         {race.SpeciesIndex(), race.OwnerId(), RaceDisplayName(doc.species, race.SpeciesIndex(), race.RaceNameIndex())});
   for (const auto& species : doc.species) context.speciesNames.push_back(species.name);
   const Configuration& config = *services_.config;
-  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<GameText> {
     auto record = galaxy.ReadPlanet(planet);
     if (!record) return std::nullopt;
     auto lists = LoadPlanetNameLists(config, *services_.sink);
