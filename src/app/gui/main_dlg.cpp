@@ -424,9 +424,9 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
     auto lists = LoadPlanetNameLists(config, *services_.sink);
     if (!lists) return std::nullopt;
     // Looked up each time, so a path corrected in Edit->Settings counts at once.
-    doc.habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    doc.habitability->SetArchivePath(config.Slot(kHabitabilitySlot));
     const auto& slot = galaxy.Slots()[std::size_t(galaxy.SelectedPlayer())];
-    PlanetEditor editor(galaxy.Galaxy(), *record, doc.habitability, slot.speciesByte, std::move(*lists),
+    PlanetEditor editor(galaxy.Galaxy(), *record, *doc.habitability, slot.speciesByte, std::move(*lists),
                         *services_.sink);
     if (!editor.Open()) return std::nullopt;
     CPlanetEditorDlg dialog(editor, context, *services_.sink, this);
