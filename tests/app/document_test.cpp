@@ -172,7 +172,7 @@ TEST(Save, RenameResizesHeaderAndShiftsOffsetsBehindIt) {
     // And it reads back.
     auto again = Parse(doc.image.Data());
     ASSERT_TRUE(again.document);
-    EXPECT_EQ(again.document->players.slots[1].name, c.name);
+    EXPECT_EQ(again.document->players.slots[1].name.Bytes(), c.name);
     EXPECT_EQ(again.document->races.size(), 2u);
   }
 }
