@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "galaxy/habitability.h"
+
 namespace q3 {
 
 void PlayerTable::ShiftOffsets(const OffsetMap& map) {
@@ -17,7 +19,10 @@ void PlayerTable::ShiftOffsets(const OffsetMap& map) {
   }
 }
 
-Document::Document(Bytes bytes) : image(std::move(bytes)), registration_(image, &players) {}
+Document::Document(Bytes bytes)
+    : image(std::move(bytes)), habitability(std::make_unique<HabitabilityTable>()), registration_(image, &players) {}
+
+Document::~Document() = default;
 
 ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, const OpenOptions& options) {
   ParseResult result;
@@ -37,7 +42,7 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
     if (!rules) throw CorruptSave();
     ReadRules(view, *rules + 12, doc->settings);
 
-    doc->habitability.SetArchivePath(options.habitabilityArchive);
+    doc->habitability->SetArchivePath(options.habitabilityArchive);
     doc->species = LoadRaceNames(options.uiElemArchive);
     const auto section = doc->image.FindSection(kPlayerTag);
     if (!section) throw CorruptSave();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/habitability.h"
 #include "platform/file_ops.h"
 #include "platform/messages.h"
 #include "save/header.h"
@@ -18,6 +17,8 @@
 #include "save/technologies.h"
 
 namespace q3 {
+
+class HabitabilityTable;
 
 inline constexpr std::string_view kNoFileLoaded = "Error: No file loaded";
 inline constexpr std::string_view kFileSaved = "File saved successfully";
@@ -42,6 +43,7 @@ struct OpenOptions {
 class Document {
  public:
   explicit Document(Bytes bytes);
+  ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
@@ -52,7 +54,7 @@ class Document {
   SpeciesTable species;
   TechTable techs;
   // Loaded when first needed and kept until the next Open.
-  HabitabilityTable habitability;
+  std::unique_ptr<HabitabilityTable> habitability;
   std::string path;
   bool edited = false;
   // What the last committed edit did, in the words of the Undo menu ("Rename Player"); the

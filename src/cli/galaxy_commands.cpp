@@ -587,7 +587,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
     OnRun(*cmd, ctx, [&ctx, o] {
       auto doc = Open(ctx, o->game);
       if (!doc) return kExitFailure;
-      auto& table = doc->habitability;
+      auto& table = *doc->habitability;
       if (!o->archive.empty()) table.SetArchivePath(o->archive);
       const auto rating = table.Rate(std::uint8_t(o->species), o->temperature, o->atmosphere, ctx.sink);
       if (rating == kNoRating) return kExitFailure;
@@ -684,7 +684,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       auto g = OpenWithGalaxy(ctx, o->game);
       if (!g) return kExitFailure;
       if (!CheckPlanet(*g->galaxy, o->system, o->planet, "target-climate")) return kExitUsage;
-      auto& table = g->doc->habitability;
+      auto& table = *g->doc->habitability;
       if (!o->archive.empty()) table.SetArchivePath(o->archive);
       if (table.Entries().empty() && !table.Load(ctx.sink)) return kExitFailure;
       // The ratings the habitability dialog lists.

@@ -88,7 +88,7 @@ ShipDesign ReadDesign(Cursor& c) {
 
 namespace {
 
-// Sizes of the fixed stretches the measurer steps over (see the readers in ships/components).
+// Sizes of the fixed stretches the measurer steps over (see the readers in save/components).
 constexpr std::size_t kComponentCommon = 5 * 8 + 4 + 8 + 4;  // before the attribute count
 constexpr std::size_t kAttribute = 8 + 8 + 1;
 constexpr std::size_t kHullPartCommon = 2 + 4 * 8 + 8 + 4;  // markers to the kept u32

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "save/components.h"
 #include "save/cursor.h"
 #include "save/game_text.h"
 #include "save/image.h"
 #include "save/player_slot.h"
-#include "ships/components.h"
 
 namespace q3 {
 

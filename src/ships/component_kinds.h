@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "save/components.h"
 #include "save/technologies.h"
-#include "ships/components.h"
 
 namespace q3 {
 

@@ -8,7 +8,7 @@
 
 #include "gamedata/spreadsheet_table.h"
 #include "platform/messages.h"
-#include "ships/components.h"
+#include "save/components.h"
 
 namespace q3 {
 

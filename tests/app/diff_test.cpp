@@ -283,7 +283,7 @@ TEST(Diff, UndecodedBytesCountBesideADecodedChangeOfTheSameStretch) {
       auto planet = g.ReadPlanet(system->planets[0].offset, sink);
       ASSERT_TRUE(planet);
       ASSERT_FALSE(planet->regions.empty());
-      planet->name += " Major";
+      planet->name = GameText::FromBytes(planet->name.Bytes() + " Major");
       planet->gravity ^= 1;
       planet->regions[0].owner = planet->regions[0].owner == 3 ? 2 : 3;
       ASSERT_TRUE(g.WritePlanet(*planet, sink));

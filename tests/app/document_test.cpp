@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "support/game_text.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -161,7 +161,7 @@ TEST(Save, RenameResizesHeaderAndShiftsOffsetsBehindIt) {
     probe.offset = rules;
     OffsetRegistration reg(doc.image, &probe);
 
-    doc.players.slots[1].name = c.name;
+    doc.players.slots[1].name = GameText::FromBytes(c.name);
     ASSERT_TRUE(RewriteForSave(doc));
     const std::int64_t delta = 2 * (std::int64_t(c.name.size()) - 5);
     EXPECT_EQ(std::int64_t(doc.image.Length()), std::int64_t(before.size()) + delta);
@@ -172,7 +172,7 @@ TEST(Save, RenameResizesHeaderAndShiftsOffsetsBehindIt) {
     // And it reads back.
     auto again = Parse(doc.image.Data());
     ASSERT_TRUE(again.document);
-    EXPECT_EQ(again.document->players.slots[1].name, c.name);
+    EXPECT_EQ(again.document->players.slots[1].name.Bytes(), c.name);
     EXPECT_EQ(again.document->races.size(), 2u);
   }
 }

@@ -7,10 +7,10 @@
 #include "app/document.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
+#include "support/game_text.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -206,7 +206,7 @@ TEST(PlayerEdits, RenameResizesTheRecordAndShiftsLaterOffsets) {
     const auto old = doc.players.slots;
     const auto oldSection = SectionLength(doc);
     auto& alice = doc.players.slots[1];
-    alice.name = c.name;
+    alice.name = GameText::FromBytes(c.name);
     alice.colour = 31;
     alice.flag = 37;
     alice.speciesByte = 2;

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "support/galaxy_builder.h"
+#include "support/game_text.h"
 #include "support/loaded_galaxy.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -200,7 +200,7 @@ TEST(GalaxyEdit, FlattenAndRemoveWormholes) {
   FlattenGalaxy(l.galaxy);
   const auto& s = l.galaxy.systems;
   for (const auto& sys : s) EXPECT_EQ(sys.z, 0.0);
-  EXPECT_DOUBLE_EQ(s[0].lanes[0].length, 5.0);  // (0,0,5) to (3,4,-7)
+  EXPECT_DOUBLE_EQ(s[0].lanes[0].length, 5.0);                    // (0,0,5) to (3,4,-7)
   EXPECT_DOUBLE_EQ(s[0].lanes[2].length, std::hypot(20.0, 4.0));  // 'O' lanes are measured too
   EXPECT_EQ(s[0].lanes[3].length, -1.0);
 
@@ -306,7 +306,7 @@ GalaxySpec TenSystems() {
   GalaxySpec g;
   for (int i = 0; i < 10; ++i) {
     test::SystemSpec s;
-    s.name = "S"_gt + std::to_string(i);
+    s.name = "S" + std::to_string(i);
     s.x = i;
     g.systems.push_back(s);
   }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/galaxy_builder.h"
-#include "support/save_builder.h"
 #include "support/game_text.h"
+#include "support/save_builder.h"
 
 namespace q3 {
 namespace {
@@ -102,10 +102,10 @@ TEST(GalaxyEditor, SelectingCommitsTheTypedBoxesIntoThePreviousSystem) {
   Editor e(Plan());
   const auto shown = e.editor.SelectSystem(0, {});
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->name, "beta");
+  EXPECT_EQ(shown->name, "beta"_gt);
   EXPECT_EQ(shown->x, "1.0000");
-  const auto next = e.editor.SelectSystem(1, {"Gamma", "7.5", "oops", "0.0000"});
-  EXPECT_EQ(next->name, "Alpha");
+  const auto next = e.editor.SelectSystem(1, {"Gamma"_gt, "7.5", "oops", "0.0000"});
+  EXPECT_EQ(next->name, "Alpha"_gt);
   EXPECT_EQ(e.editor.System(0).name, "Gamma"_gt);
   EXPECT_EQ(e.editor.System(0).x, 7.5);
   EXPECT_EQ(e.editor.System(0).y, 0.0);  // not a number reads as 0
@@ -117,7 +117,7 @@ TEST(GalaxyEditor, CancelLeavesTheImageAndOkWritesTheRename) {
   Editor e(Plan());
   const Bytes before = e.image.Data();
   const auto boxes = *e.editor.SelectSystem(0, {});
-  e.editor.SelectSystem(1, {"Betelgeuse", boxes.x, boxes.y, boxes.z});
+  e.editor.SelectSystem(1, {"Betelgeuse"_gt, boxes.x, boxes.y, boxes.z});
   EXPECT_FALSE(e.editor.ImageChanged());  // still only in the list
   EXPECT_EQ(e.image.Data(), before);
 
@@ -228,7 +228,8 @@ TEST(GalaxyEditor, FilterMatchesAnywhereIgnoringCase) {
   };
   for (const Case& c : {Case{"Aldebaran", "", true}, Case{"Aldebaran", "deb", true}, Case{"Aldebaran", "ALDE", true},
                         Case{"Aldebaran", "xx", false}, Case{"Orun", "orun ii", false}, Case{"", "a", false}})
-    EXPECT_EQ(NameMatchesFilter(GameText::FromBytes(c.name), GameText::FromBytes(c.filter)), c.matches) << c.name << " / " << c.filter;
+    EXPECT_EQ(NameMatchesFilter(GameText::FromBytes(c.name), GameText::FromBytes(c.filter)), c.matches)
+        << c.name << " / " << c.filter;
 }
 
 TEST(GalaxyEditor, NamesTheEditForUndo) {

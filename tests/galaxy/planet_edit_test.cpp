@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "galaxy/galaxy_edit.h"
+#include "support/game_text.h"
 #include "support/loaded_galaxy.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -166,7 +166,7 @@ TEST(PlanetEditor, BoxesAndRegionDialogRules) {
   EXPECT_EQ(RaceItemText({0, 2, "Humans"_gt}, slots), "Humans - Default"_gt);
   RegionRecord r;
   r.species = 1, r.raceCode = 5;
-  EXPECT_EQ(SelectRace({{0, 5, "A"}, {1, 5, "B"}}, r), 1u);
+  EXPECT_EQ(SelectRace({{0, 5, "A"_gt}, {1, 5, "B"_gt}}, r), 1u);
   EXPECT_EQ(SelectOwner(slots, 3, 2), 2u);
   EXPECT_EQ(SelectOwner(slots, 2, 2), std::nullopt);
 
@@ -223,7 +223,7 @@ TEST(PlanetEditor, BoxesLeftAsShownKeepTheStoredValues) {
   EXPECT_EQ(planet.temperature, 40.0002);
 
   SystemRecord system;
-  system.name = "Sol";
+  system.name = "Sol"_gt;
   system.x = fine, system.y = 3.25, system.z = -fine;
   CommitSystemBoxes(system, "Sol"_gt, BoxText(system.x), "7", BoxText(system.z));
   EXPECT_EQ(system.x, fine);

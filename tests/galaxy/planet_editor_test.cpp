@@ -4,9 +4,9 @@
 
 #include "app/config.h"
 #include "support/demo_game_data.h"
+#include "support/game_text.h"
 #include "support/loaded_galaxy.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {

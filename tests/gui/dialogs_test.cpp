@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "app/gui/about_dlg.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/user_dialogs.h"
+#include "app/gui/message_box.h"
+#include "app/gui/user_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 

@@ -560,13 +560,13 @@ TEST_F(GalaxyDlgTest, MapRingsFollowRegionEditsAfterOkAndCancel) {
   };
   std::uint8_t newOwner = 1;
   bool ok = false;
-  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<GameText> {
     auto record = galaxy.ReadPlanet(planet);
     EXPECT_TRUE(record);
     if (!record) return std::nullopt;
     record->regions.at(0).owner = newOwner;
     EXPECT_TRUE(galaxy.Galaxy().WriteRegion(record->regions[0], sink));
-    return ok ? std::optional<std::string>(record->name) : std::nullopt;
+    return ok ? std::optional<GameText>(record->name) : std::nullopt;
   };
   dlg.reset();
   ASSERT_TRUE(editor.Open(progress));

@@ -233,6 +233,32 @@ TEST_F(ShipDialogsTest, ImportOfALargerDesignMovesEverythingBehindIt) {
   EXPECT_TRUE(ParseDocument(doc->image.Data(), s, p).document);
 }
 
+// Technology names hold the game's 8-bit characters (0xC9 "É", 0xE9 "é"): the Ship Editor's
+// lists, lines and details and the component dialogs' lists show the characters they are.
+TEST_F(ShipDialogsTest, TechnologyNamesShowTheCharactersTheBytesAre) {
+  ASSERT_TRUE(doc);
+  for (auto& t : doc->techs.Records()) t.displayName = GameText::FromBytes("\xC9" + t.displayName.Bytes() + "\xE9");
+  CShipEditorDlg editor(*doc, kVance, kPathfinder, nullptr, &sink);
+  auto* components = Find<QListWidget>(editor, "components");
+  SelectRow(components, 2);  // the Class III Shield
+  std::vector<QString> shown = {Find<QComboBox>(editor, "hullType")->currentText(),
+                                Find<QComboBox>(editor, "armorType")->currentText(),
+                                components->item(2)->text().mid(3), Find<QLabel>(editor, "detail5")->text()};
+  answers.push_back([&shown](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Shields");
+    shown.push_back(Find<QComboBox>(d, "technology")->currentText());
+    shown.push_back(Find<QComboBox>(d, "generator")->currentText());
+    d.reject();
+    return d.result();
+  });
+  editor.OnEdit();
+  ASSERT_EQ(shown.size(), 6u);
+  for (const QString& text : shown) {
+    EXPECT_TRUE(text.startsWith(QStringLiteral("É"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("é"))) << text.toStdString();
+  }
+}
+
 TEST_F(ShipDialogsTest, CapacityBarTurnsRedAboveCapacity) {
   ASSERT_TRUE(doc);
   CShipEditorDlg editor(*doc, kVance, kPathfinder);

@@ -4,8 +4,8 @@
 
 #include "app/document.h"
 #include "save/codec.h"
-#include "support/save_builder.h"
 #include "support/game_text.h"
+#include "support/save_builder.h"
 
 namespace q3 {
 namespace {
@@ -21,7 +21,7 @@ class PlayerEditorTest : public ::testing::Test {
     NullProgress progress;
     doc = ParseDocument(test::BuildSave(test::DefaultSave()), sink, progress).document;
     EXPECT_TRUE(doc);
-    doc->species = {{"Humans", {"Terrans", "Colonists"}}, {"Saurs", {"Saur Kin", "Saur Hegemony"}}};
+    doc->species = {{"Humans"_gt, {"Terrans"_gt, "Colonists"_gt}}, {"Saurs"_gt, {"Saur Kin"_gt, "Saur Hegemony"_gt}}};
   }
   std::vector<PlayerSlot>& Slots() { return doc->players.slots; }
   // The name stored in a player's record.
@@ -99,7 +99,7 @@ TEST_F(PlayerEditorTest, TypedNamesAreCommittedOnDropDownAndOk) {
   e.SetEditText(GameText::FromBytes(std::string(300, 'z')));  // typed, OK at once; cut to 254
   e.Apply();
   EXPECT_EQ(Slots()[2].name, "Robert"_gt);
-  EXPECT_EQ(Slots()[0].name, std::string(254, 'z'));
+  EXPECT_EQ(Slots()[0].name.Bytes(), std::string(254, 'z'));
 }
 
 TEST_F(PlayerEditorTest, RenamesGrowTheImageAndShiftLaterRecords) {

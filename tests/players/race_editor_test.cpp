@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loaded_galaxy.h"
 #include "support/game_text.h"
+#include "support/loaded_galaxy.h"
 
 namespace q3 {
 namespace {
@@ -59,8 +59,10 @@ RacePickTables Tables() {
 
 SpeciesTable Species() {
   SpeciesTable s;
-  for (int i = 0; i < 13; ++i) s.push_back({"Species" + std::to_string(i), {"Race" + std::to_string(i) + "a"}});
-  s[3].raceNames = {"Avari0", "Avari1", "Avari2"};
+  for (int i = 0; i < 13; ++i)
+    s.push_back(
+        {GameText::FromBytes("Species" + std::to_string(i)), {GameText::FromBytes("Race" + std::to_string(i) + "a")}});
+  s[3].raceNames = {GameText::FromBytes("Avari0"), GameText::FromBytes("Avari1"), GameText::FromBytes("Avari2")};
   return s;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/player_builder.h"
 #include "support/game_text.h"
+#include "support/player_builder.h"
 
 namespace q3 {
 namespace {
@@ -35,12 +35,12 @@ TEST(SpeciesTable, BuildsFromBlocksListsAndEntries) {
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0].name, "Terran"_gt);
   EXPECT_TRUE(table[0].raceNames.empty());
-  EXPECT_EQ(table[1].raceNames, (std::vector<std::string>{"Dominion"}));
+  EXPECT_EQ(table[1].raceNames, (std::vector<GameText>{"Dominion"_gt}));
   EXPECT_EQ(table[2].name, "Saurian Empire"_gt);
   EXPECT_EQ(table[3].name, "Beyond"_gt);
-  EXPECT_EQ(table[3].raceNames, (std::vector<std::string>{"Spore", "Bloom"}));
+  EXPECT_EQ(table[3].raceNames, (std::vector<GameText>{"Spore"_gt, "Bloom"_gt}));
   EXPECT_EQ(table[4].name, "Ithkul"_gt);
-  EXPECT_EQ(table[4].raceNames, (std::vector<std::string>{"Lone Race"}));
+  EXPECT_EQ(table[4].raceNames, (std::vector<GameText>{"Lone Race"_gt}));
   EXPECT_EQ(RaceDisplayName(table, 3, 1), "Bloom"_gt);
   EXPECT_EQ(RaceDisplayName(table, 3, 2), ""_gt);
   EXPECT_EQ(RaceDisplayName(table, 9, 0), ""_gt);
@@ -75,7 +75,7 @@ TEST(PlayerRecord, EmptyAndRichRecordsWalkToTheirEnd) {
   for (bool rich : {false, true}) {
     test::PlayerRecordSpec plan;
     plan.rich = rich;
-    plan.name = "Walker"_gt;
+    plan.name = "Walker";
     plan.designs = rich ? std::vector<test::DesignSpec>{test::EveryKindDesign(), test::DesignSpec{}}
                         : std::vector<test::DesignSpec>{};
     test::BuiltPlayer built;

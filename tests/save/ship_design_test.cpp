@@ -4,9 +4,9 @@
 
 #include "app/document.h"
 #include "support/demo.h"
+#include "support/game_text.h"
 #include "support/player_builder.h"
 #include "support/save_builder.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -135,10 +135,10 @@ TEST(ShipDesign, EdgeShapes) {
   EXPECT_EQ(WriteDesign(read->design), BuildDesign(empty));
 
   // Names are cut at 127 characters when written.
-  read->design.name = std::string(200, 'n');
+  read->design.name = GameText::FromBytes(std::string(200, 'n'));
   auto longName = ReadDesign(WriteDesign(read->design));
   ASSERT_TRUE(longName);
-  EXPECT_EQ(longName->design.name, std::string(127, 'n'));
+  EXPECT_EQ(longName->design.name.Bytes(), std::string(127, 'n'));
 
   // Far beyond the 16,384 bytes of a fixed scratch buffer.
   DesignSpec big;
@@ -159,8 +159,7 @@ TEST(ShipDesign, EdgeShapes) {
 
   // Truncated anywhere, or with an unknown kind: no design.
   const auto every = BuildDesign(EveryKindDesign());
-  for (std::size_t cut = 0; cut < every.size(); ++cut)
-    ASSERT_FALSE(MeasureDesign(std::span(every).first(cut))) << cut;
+  for (std::size_t cut = 0; cut < every.size(); ++cut) ASSERT_FALSE(MeasureDesign(std::span(every).first(cut))) << cut;
   auto unknown = EveryKindDesign();
   unknown.components[4].kind = "SHENGINE";  // kinds compare case and all
   EXPECT_FALSE(ReadDesign(BuildDesign(unknown)));
@@ -202,7 +201,8 @@ TEST(ShipDesign, MeasuredLengthIsTheReadLength) {
     auto parsed = ParseDocument(save, sink, progress);
     ASSERT_TRUE(parsed.document) << parsed.error;
     for (const auto& slot : parsed.document->players.slots)
-      for (const auto& d : slot.designs) designs.emplace_back(save.begin() + d.offset, save.begin() + d.offset + d.length);
+      for (const auto& d : slot.designs)
+        designs.emplace_back(save.begin() + d.offset, save.begin() + d.offset + d.length);
   }
   ASSERT_GT(designs.size(), 40u);
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "gamedata/string_table.h"
-#include "support/player_builder.h"
 #include "support/game_text.h"
+#include "support/player_builder.h"
 
 namespace q3 {
 namespace {
@@ -88,12 +88,11 @@ TEST(Technologies, DisplayNamesFromTheStringTable) {
     std::string key;
     std::string name;
   } cases[] = {
-      {"SHORT", "Longer Key Name"},     // a prefix takes the first line that contains it
-      {"SHORTKEY", "Longer Key Name"},
-      {"  twoword ", "Two Words"},      // trimmed, case ignored, trailing blanks dropped
-      {"NOSPACE", "\\*NOSPACE"},        // no space: the whole line
-      {"UNKNOWN", "Stored"},            // no line: the stored name
-      {"ShpHulSm", "Small Hull"},       // a line in mixed case still holds its key
+      {"SHORT", "Longer Key Name"},                                  // a prefix takes the first line that contains it
+      {"SHORTKEY", "Longer Key Name"}, {"  twoword ", "Two Words"},  // trimmed, case ignored, trailing blanks dropped
+      {"NOSPACE", "\\*NOSPACE"},                                     // no space: the whole line
+      {"UNKNOWN", "Stored"},                                         // no line: the stored name
+      {"ShpHulSm", "Small Hull"},                                    // a line in mixed case still holds its key
   };
   std::vector<test::TechSpec> specs;
   for (const auto& c : cases) {
@@ -104,7 +103,8 @@ TEST(Technologies, DisplayNamesFromTheStringTable) {
   auto table = ReadList(specs);
   AssignDisplayNames(table, Names({"\\*SHORTKEY Longer Key Name", "\\*SHORT Short Name", "\\*TWOWORD Two Words   \t",
                                    "\\*NOSPACE", "\\*ShpHulSm Small Hull"}));
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(table.Records()[i].displayName, cases[i].name) << i;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(table.Records()[i].displayName.Bytes(), cases[i].name) << i;
 }
 
 TEST(Technologies, GarbledListsAreCorrupt) {
@@ -127,8 +127,8 @@ TEST(Technologies, GarbledListsAreCorrupt) {
 std::string Summary(const TechTable& table) {
   std::string out = std::to_string(table.count) + ";";
   for (const auto& t : table.Records()) {
-    out += t.storedName + "|" + t.displayName + "|" + t.firstTag + "|" + t.category + "|" + t.key + "|" +
-           t.secondTag + "|" + t.fifthKey + "|" + t.text + "|" + std::to_string(t.number) + "|" +
+    out += t.storedName.Bytes() + "|" + t.displayName.Bytes() + "|" + t.firstTag + "|" + t.category + "|" + t.key +
+           "|" + t.secondTag + "|" + t.fifthKey + "|" + t.text + "|" + std::to_string(t.number) + "|" +
            std::to_string(t.lastGroupCount);
     for (const auto& k : t.keyList) out += "," + k;
     for (const auto& g : t.grants) out += "," + g.key + "=" + std::to_string(g.value);

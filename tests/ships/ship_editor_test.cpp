@@ -545,7 +545,7 @@ TEST(ShipEditor, ValuesNoApplyChangedKeepTheirStoredBytes) {
   auto read = ReadDesign(bytes);
   ASSERT_TRUE(read);
   ShipEditor editor(std::move(read->design), techs);
-  const std::string name = editor.Design().name;
+  const GameText name = editor.Design().name;
   EXPECT_EQ(WriteDesign(editor.Commit(name, false)), bytes);
 
   // Adding a cloak changes space used and total cost only.

@@ -8,14 +8,14 @@
 
 #include "app/config.h"
 #include "app/gui/main_dlg.h"
-#include "platform/gui/message_box.h"
+#include "app/gui/message_box.h"
+#include "app/gui/user_dialogs.h"
 #include "platform/gui/qt_profile.h"
-#include "platform/gui/user_dialogs.h"
 
 namespace q3 {
 
 struct StartOptions {
-  QStringList arguments;  // without the program name: [FILE] [--dialog NAME]
+  QStringList arguments;                       // without the program name: [FILE] [--dialog NAME]
   std::optional<std::string> installOverride;  // instead of this system's lookup
   std::string workingFolder;                   // where Settings.ini lies; empty: the current folder
   // Stand-ins for tests; null: message boxes, Qt's file dialogs and QSettings.

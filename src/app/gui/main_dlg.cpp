@@ -446,15 +446,15 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
         {race.SpeciesIndex(), race.OwnerId(), RaceDisplayName(doc.species, race.SpeciesIndex(), race.RaceNameIndex())});
   for (const auto& species : doc.species) context.speciesNames.push_back(species.name);
   const Configuration& config = *services_.config;
-  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<std::string> {
+  auto planetEditor = [&](GalaxyEditor& galaxy, int planet) -> std::optional<GameText> {
     auto record = galaxy.ReadPlanet(planet);
     if (!record) return std::nullopt;
     auto lists = LoadPlanetNameLists(config, *services_.sink);
     if (!lists) return std::nullopt;
     // Looked up each time, so a path corrected in Edit->Settings counts at once.
-    doc.habitability.SetArchivePath(config.Slot(kHabitabilitySlot));
+    doc.habitability->SetArchivePath(config.Slot(kHabitabilitySlot));
     const auto& slot = galaxy.Slots()[std::size_t(galaxy.SelectedPlayer())];
-    PlanetEditor editor(galaxy.Galaxy(), *record, doc.habitability, slot.speciesByte, std::move(*lists),
+    PlanetEditor editor(galaxy.Galaxy(), *record, *doc.habitability, slot.speciesByte, std::move(*lists),
                         *services_.sink);
     if (!editor.Open()) return std::nullopt;
     CPlanetEditorDlg dialog(editor, context, *services_.sink, this);

@@ -8,9 +8,9 @@
 
 #include "app/config.h"
 #include "app/document.h"
+#include "app/gui/user_dialogs.h"
 #include "app/history.h"
 #include "app/main_commands.h"
-#include "platform/gui/user_dialogs.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "app/config.h"
-#include "platform/gui/user_dialogs.h"
+#include "app/gui/user_dialogs.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 

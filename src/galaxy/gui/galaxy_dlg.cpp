@@ -26,7 +26,7 @@
 #include "platform/file_ops.h"
 #include "platform/gui/number_box.h"
 #include "platform/gui/row_list.h"
-#include "platform/gui/user_dialogs.h"
+#include "app/gui/user_dialogs.h"
 
 namespace q3 {
 

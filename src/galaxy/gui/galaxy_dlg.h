@@ -33,7 +33,7 @@ class CGalaxyDlg : public QDialog {
  public:
   // The planet editor for a row of the current system; returns the planet's new name when it
   // closed with OK. Empty: Edit does nothing.
-  using PlanetEditor = std::function<std::optional<std::string>(GalaxyEditor&, int planet)>;
+  using PlanetEditor = std::function<std::optional<GameText>(GalaxyEditor&, int planet)>;
 
   // editor: opened already (GalaxyEditor::Open). profile (may be null) keeps the progress
   // window's position; exportPath is where the coordinates export writes.

@@ -7,7 +7,7 @@
 
 #include "app/config.h"
 #include "app/document.h"
-#include "platform/gui/message_box.h"
+#include "app/gui/message_box.h"
 #include "ships/ship_editor.h"
 
 class QCheckBox;

@@ -6,7 +6,7 @@
 
 #include "app/config.h"
 #include "app/document.h"
-#include "platform/gui/user_dialogs.h"
+#include "app/gui/user_dialogs.h"
 #include "platform/messages.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "platform/gui/message_box.h"
+#include "app/gui/message_box.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
-#include "ships/components.h"
+#include "save/components.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace q3 {
 
@@ -27,9 +27,7 @@ double ReadKept(Cursor& c, StoredFixed48& stored) {
   return DecodeFixed48(stored);
 }
 
-void WriteKept(ByteWriter& w, const StoredFixed48& stored, double value) {
-  w.Raw(KeepOrEncodeFixed48(stored, value));
-}
+void WriteKept(ByteWriter& w, const StoredFixed48& stored, double value) { w.Raw(KeepOrEncodeFixed48(stored, value)); }
 
 // Kinds are told apart by their 8 stored bytes, not by the decoded text. The keys are encoded
 // once, at compile time; a kind is then one 8-byte comparison per candidate.
@@ -227,13 +225,17 @@ void WeaponProfile::Write(ByteWriter& w) const {
   w.U32(techNumber);
   w.U32(rowPosition);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i == kKeptValue) WriteKept(w, keptValueStored, values[i]);
-    else w.Fixed48(values[i]);
+    if (i == kKeptValue)
+      WriteKept(w, keptValueStored, values[i]);
+    else
+      w.Fixed48(values[i]);
   }
   WriteKeyList(w, modifiers1);
   for (std::size_t i = 0; i < defence.size(); ++i) {
-    if (i == kKeptDefence) WriteKept(w, keptDefenceStored, defence[i]);
-    else w.Fixed48(defence[i]);
+    if (i == kKeptDefence)
+      WriteKept(w, keptDefenceStored, defence[i]);
+    else
+      w.Fixed48(defence[i]);
   }
   WriteKeyList(w, modifiers2);
 }

@@ -1,4 +1,4 @@
-#include "platform/gui/user_dialogs.h"
+#include "app/gui/user_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a ship design record: nine component kinds and four hull part kinds, each a
-// class that reads and writes its own entry. The editors' rules for each kind join these
-// classes later.
+// class that reads and writes its own entry (the record model). The editors' rules on them
+// (apply, list fills, totals) are in ships/.
 #include <array>
 #include <cstdint>
 #include <memory>
