@@ -40,7 +40,7 @@ void OpenWithNames(benchmark::State& state) {
   auto& f = Sized(int(state.range(0)));
   q3::RecordingSink sink;
   q3::NullProgress progress;
-  const q3::OpenOptions options{"", f.names, "", {}};
+  const q3::OpenOptions options{"", f.names, ""};
   for (auto _ : state) {
     auto doc = q3::OpenDocument(f.path, sink, progress, options);
     if (!doc || doc->techs.Records().back().displayName.Bytes().rfind("Technology", 0) != 0) state.SkipWithError("names");

@@ -594,7 +594,7 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       // In the dialog's order, as target-climate takes it, with the game's name for it.
       const auto names = LoadHabitabilityNames(Config(ctx).Slot(kEnumsPlanetarySlot));
       const std::string name = NameAt(names, RatingNameIndex(rating));
-      std::cout << RatingChoiceOf(rating) << (name.empty() ? "" : " " + Printable(name)) << '\n';
+      std::cout << RatingChoiceOf(rating) << (name.empty() ? "" : " " + PrintableBytes(name)) << '\n';
       return 0;
     });
   }

@@ -268,11 +268,11 @@ TEST(GalaxyEdit, PlanetRowsShowThePlanetsOwnName) {
   g.systems[0].planets[0].name.clear();
   g.systems[0].planets[1].name = "Vorenth Prime";
   Loaded l(g);
-  const auto rows = PlanetRows(l.galaxy, 0, "Sol", Slots(), l.sink);
+  const auto rows = PlanetRows(l.galaxy, 0, "Sol"_gt, Slots(), l.sink);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].planet, "Sol I");
-  EXPECT_EQ(rows[1].planet, "Vorenth Prime");
-  EXPECT_EQ(l.galaxy.ReadPlanet(l.galaxy.systems[0].planets[1].offset, l.sink)->name, "Vorenth Prime");
+  EXPECT_EQ(rows[0].planet, "Sol I"_gt);
+  EXPECT_EQ(rows[1].planet, "Vorenth Prime"_gt);
+  EXPECT_EQ(l.galaxy.ReadPlanet(l.galaxy.systems[0].planets[1].offset, l.sink)->name, "Vorenth Prime"_gt);
 }
 
 TEST(GalaxyEdit, ExportCoordinates) {

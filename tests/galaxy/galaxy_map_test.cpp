@@ -8,11 +8,13 @@
 #include "galaxy/map_scene.h"
 #include "galaxy/map_svg.h"
 #include "support/galaxy_builder.h"
+#include "support/game_text.h"
 #include "support/save_builder.h"
 
 namespace q3 {
 namespace {
 
+using test::operator""_gt;
 using test::GalaxySpec;
 using test::LaneSpec;
 using test::PlanetSpec;
@@ -21,11 +23,11 @@ using test::SystemSpec;
 
 std::vector<PlayerSlot> Slots() {
   std::vector<PlayerSlot> slots(3);
-  slots[0].name = "New Zeraths";
-  slots[1].name = "Vance";
+  slots[0].name = "New Zeraths"_gt;
+  slots[1].name = "Vance"_gt;
   slots[1].id = 5;
   slots[1].colour = 3;
-  slots[2].name = "Guardian";
+  slots[2].name = "Guardian"_gt;
   slots[2].id = 0x20;
   return slots;
 }
@@ -132,10 +134,10 @@ TEST(GalaxyMap, DragMovesLikeTypedBoxesAndCancelLeavesTheImage) {
   const Bytes before = e.image.Data();
   e.editor.SelectSystem(0, {});
   // Vega dragged: it becomes current, the boxes typed into Sol go into Sol.
-  const auto start = e.editor.BeginMove(1, {"Sun", "0.0000", "0.0000", "0.0000"});
+  const auto start = e.editor.BeginMove(1, {"Sun"_gt, "0.0000", "0.0000", "0.0000"});
   ASSERT_TRUE(start);
   EXPECT_EQ(e.editor.Current(), 1);
-  EXPECT_EQ(e.editor.System(0).name, "Sun");
+  EXPECT_EQ(e.editor.System(0).name, "Sun"_gt);
   e.editor.MoveTo({5.5, 6});
   const auto boxes = e.editor.MoveTo({1.234567, -2.5});
   ASSERT_TRUE(boxes);
@@ -166,7 +168,7 @@ TEST(GalaxyMap, DragMovesLikeTypedBoxesAndCancelLeavesTheImage) {
   ASSERT_TRUE(reread.Read(e.sink, e.progress));
   EXPECT_NEAR(reread.systems[1].x, 1.2346, 1e-4);
   EXPECT_EQ(reread.systems[1].y, -2.5);
-  EXPECT_EQ(reread.systems[0].name, "Sun");
+  EXPECT_EQ(reread.systems[0].name, "Sun"_gt);
   EXPECT_EQ(reread.systems[1].lanes[0].length, 1.0);
 }
 
@@ -231,7 +233,7 @@ TEST(GalaxyMap, RecomputeLaneLengthsKeepsZ) {
 TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   Editor e(Triangle());
   auto scene = e.editor.Scene();
-  scene.systems[0].name = "A<&>\"\x01\xE9";
+  scene.systems[0].name = "A<&>\"\x01\xE9"_gt;
   const std::string svg = MapSvg(scene, {.names = true});
   auto count = [&](std::string_view what) {
     std::size_t n = 0;

@@ -284,7 +284,7 @@ TEST(ApplyRace, RewritesRecordAndSlotAndReplacesPopulationsOnASpeciesChange) {
     EXPECT_EQ(record.keyName, changeSpecies ? "RACE3002" : "RACE0000");
     EXPECT_EQ(slot.speciesByte, s);
     EXPECT_EQ(slot.key, record.keyName);
-    EXPECT_EQ(slot.raceName, changeSpecies ? "Avari2" : "Race0a");
+    EXPECT_EQ(slot.raceName, changeSpecies ? "Avari2"_gt : "Race0a"_gt);
     l.galaxy.Read(l.sink, l.progress);
     const auto regions = l.Planet(0, 0).regions;
     if (changeSpecies) {

@@ -2,25 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_text.h"
+
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 TEST(GameText, EveryCharacterSurvivesTheWayOutAndBackIn) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += char(c);
-  const std::string utf8 = GameTextToUtf8(all);
+  const std::string utf8 = GameTextToUtf8(GameText::FromBytes(all));
   // The upper half takes two bytes each in UTF-8.
   EXPECT_EQ(utf8.size(), 128u + 2 * 128u);
   const auto back = GameTextFromUtf8(utf8);
   ASSERT_TRUE(back.Ok()) << back.error;
-  EXPECT_EQ(back.text, all);
+  EXPECT_EQ(back.text.Bytes(), all);
 }
 
 TEST(GameText, TypedNamesBecomeOneCharacterEach) {
-  EXPECT_EQ(GameTextFromUtf8("Jörg").text, "J\xF6rg");
-  EXPECT_EQ(GameTextFromUtf8("Ørun").text, "\xD8run");
-  EXPECT_EQ(GameTextToUtf8("J\xF6rg"), "Jörg");
-  EXPECT_EQ(GameTextFromUtf8("").text, "");
+  EXPECT_EQ(GameTextFromUtf8("Jörg").text, "J\xF6rg"_gt);
+  EXPECT_EQ(GameTextFromUtf8("Ørun").text, "\xD8run"_gt);
+  EXPECT_EQ(GameTextToUtf8("J\xF6rg"_gt), "Jörg");
+  EXPECT_EQ(GameTextFromUtf8("").text, GameText());
 }
 
 TEST(GameText, RefusesWhatTheSavegameCannotHoldNamingIt) {

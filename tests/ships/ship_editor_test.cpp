@@ -178,7 +178,7 @@ TEST(ShipEditorHull, EveryDemoDesignOpensWithItsFourHullPartsSelected) {
     for (const auto& location : slot.designs) {
       auto editor = ShipEditor::Open(doc.image, location, doc.techs);
       ASSERT_TRUE(editor);
-      SCOPED_TRACE(editor->Design().name);
+      SCOPED_TRACE(GameTextToUtf8(editor->Design().name));
       for (HullList list : {HullList::ShipType, HullList::HullType, HullList::ArmorType, HullList::ArmorThickness})
         EXPECT_GE(editor->List(list).selected, 0) << int(list);
       ++designs;

@@ -195,8 +195,9 @@ CGalaxyDlg::CGalaxyDlg(GalaxyEditor& editor, Profile* profile, std::string expor
     // at every opening of the dialog.
     if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
     filling_ = true;
-    systemFilter_->SetAccepts([this, filter = filter_->text().toStdString()](int s) {
-      return NameMatchesFilter(editor_.System(s).name, filter);
+    // A filter holding a character no game text can hold matches nothing.
+    systemFilter_->SetAccepts([this, filter = GameTextFromQString(filter_->text())](int s) {
+      return filter.Ok() && NameMatchesFilter(editor_.System(s).name, filter.text);
     });
     if (const int row = RowOf(editor_.Current()); row >= 0) SetCurrentRow(*systems_, row);
     filling_ = false;

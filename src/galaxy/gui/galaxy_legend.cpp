@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "galaxy/galaxy_editor.h"
-#include "gamedata/player_colours.h"
+#include "galaxy/map_scene.h"
 #include "platform/gui/game_text_qt.h"
 
 namespace q3 {
@@ -16,9 +16,12 @@ namespace {
 
 constexpr int kSwatch = 14;
 
+// The colours come from the map's scene, so the key shows what the map paints.
+QColor ColourOf(std::uint32_t packed) { return QColor(Red(packed), Green(packed), Blue(packed)); }
+
 QPixmap Swatch(const std::function<void(QPainter&)>& draw) {
   QPixmap pixmap(kSwatch * 2, kSwatch);
-  pixmap.fill(MapPalette::background);
+  pixmap.fill(ColourOf(kMapBackground));
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   draw(p);
@@ -68,17 +71,14 @@ GalaxyMapLegend::GalaxyMapLegend(const GalaxyEditor& editor, QWidget* parent) : 
     grid->addWidget(label, row, column + 1);
     ++entry;
   };
-  add(Line(MapPalette::starlane, Qt::SolidLine), "Starlane");
-  add(Line(MapPalette::wormhole, Qt::DashLine), "Wormhole");
-  add(Dot(MapPalette::star.darker(300)), "Unexplored");
+  add(Line(ColourOf(kMapStarlane), Qt::SolidLine), "Starlane");
+  add(Line(ColourOf(kMapWormhole), Qt::DashLine), "Wormhole");
+  add(Dot(ColourOf(Dimmed(kMapStar))), "Unexplored");
   // The rings: a player's colour around the systems where the player owns planets.
   const auto names = editor.PlayerEntries();
   const auto& slots = editor.Slots();
   for (std::size_t i = 0; i < names.size() && i < slots.size(); ++i) {
-    const auto index = editor.PlayerColourIndex(slots[i].id);
-    if (!index) continue;
-    const std::uint32_t c = SharedPlayerColours()[*index];
-    add(Ring(QColor(Red(c), Green(c), Blue(c))), GameTextToQString(names[i]));
+    add(Ring(ColourOf(OwnerColour(slots, slots[i].id))), GameTextToQString(names[i]));
   }
   grid->setColumnStretch(2 * kColumns - 1, 1);
 }
