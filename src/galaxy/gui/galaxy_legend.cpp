@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "galaxy/galaxy_editor.h"
+#include "galaxy/map_scene.h"
 #include "gamedata/player_colours.h"
 #include "platform/gui/game_text_qt.h"
 
@@ -75,9 +76,7 @@ GalaxyMapLegend::GalaxyMapLegend(const GalaxyEditor& editor, QWidget* parent) : 
   const auto names = editor.PlayerEntries();
   const auto& slots = editor.Slots();
   for (std::size_t i = 0; i < names.size() && i < slots.size(); ++i) {
-    const auto index = editor.PlayerColourIndex(slots[i].id);
-    if (!index) continue;
-    const std::uint32_t c = SharedPlayerColours()[*index];
+    const std::uint32_t c = OwnerColour(slots, slots[i].id);
     add(Ring(QColor(Red(c), Green(c), Blue(c))), GameTextToQString(names[i]));
   }
   grid->setColumnStretch(2 * kColumns - 1, 1);

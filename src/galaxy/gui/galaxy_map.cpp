@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "galaxy/galaxy_editor.h"
+#include "galaxy/map_scene.h"
 #include "gamedata/player_colours.h"
 
 namespace q3 {
@@ -21,9 +22,7 @@ constexpr double kNamesZoom = 1.8;  // names show from this much closer than "fi
 constexpr double kDotRadius = 3.2;
 
 QColor PlayerColour(const GalaxyEditor& editor, std::uint8_t playerNumber) {
-  const auto index = editor.PlayerColourIndex(playerNumber);
-  if (!index) return QColor(200, 200, 200);
-  const std::uint32_t c = SharedPlayerColours()[*index];
+  const std::uint32_t c = OwnerColour(editor.Slots(), playerNumber);
   return QColor(Red(c), Green(c), Blue(c));
 }
 
