@@ -47,7 +47,7 @@ endforeach()
 
 # Puts what a Qt program of this build loads at run time beside it, so it runs from the build
 # folder under Wine: Qt's DLLs, the mingw-w64 runtime they were linked against, and the given
-# plugins, each as PLUGIN_TARGET:SUBFOLDER. Runs before the build's test discovery runs it.
+# plugins, each as SUBFOLDER=PLUGIN_TARGET. Runs before the build's test discovery runs it.
 function(q3_put_qt_beside target)
   set(dir $<TARGET_FILE_DIR:${target}>)
   set(runtime)
@@ -56,11 +56,11 @@ function(q3_put_qt_beside target)
   endforeach()
   set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${runtime} ${dir})
   foreach(plugin IN LISTS ARGN)
-    string(REPLACE ":" ";" parts ${plugin})
-    list(GET parts 0 plugin_target)
-    list(GET parts 1 folder)
+    string(REPLACE "=" ";" parts ${plugin})
+    list(GET parts 0 folder)
+    list(GET parts 1 plugin_target)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/${folder}
          COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin_target}> ${dir}/${folder})
   endforeach()
-  add_custom_command(TARGET ${target} POST_BUILD ${commands} VERBATIM)
+  add_custom_command(TARGET ${target} POST_BUILD ${commands} VERBATIM COMMAND_EXPAND_LISTS)
 endfunction()

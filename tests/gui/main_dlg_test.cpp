@@ -22,6 +22,7 @@
 #include "app/gui/user_guide_dlg.h"
 #include "gui/stand_ins.h"
 #include "ships/gui/component_dialogs.h"
+#include "support/native.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
 #include "support/save_builder.h"
@@ -290,7 +291,7 @@ TEST_F(MainDlgTest, SaveAsAddsGamOnlyWhenMissing) {
   config.installFolder = "/games/q3";
   const auto demo = Write("Demo.GAM", test::DemoSave());
   Open(demo);
-  EXPECT_EQ(dialogs.folders.back(), "/games/q3/SaveGameFiles");
+  EXPECT_EQ(dialogs.folders.back(), "/games/q3" + test::Native("/SaveGameFiles"));
   const struct {
     std::string chosen, written;
   } cases[] = {{"game1", "game1.gam"}, {"Game2.GAM", "Game2.GAM"}, {"a.gamx", "a.gamx"}};

@@ -11,6 +11,7 @@
 
 #include "app/gui/editor_app.h"
 #include "app/gui/settings_dlg.h"
+#include "support/native.h"
 #include "gui/stand_ins.h"
 #include "support/demo.h"
 #include "support/save_builder.h"
@@ -22,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSpreadsheets = "/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd";
-const std::string kWStrings = "/GameDataSets/Classic_01/GameData/English/wStrings.qvd";
-const std::string kLooseTechnology = "/GameDataSets/Classic_01/GameData/English/wStrings/wsTechnology.txt";
+const std::string kSpreadsheets = test::Native("/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd");
+const std::string kWStrings = test::Native("/GameDataSets/Classic_01/GameData/English/wStrings.qvd");
+const std::string kLooseTechnology = test::Native("/GameDataSets/Classic_01/GameData/English/wStrings/wsTechnology.txt");
 
 struct Install {
   test::TempDir dir;
@@ -100,7 +101,7 @@ TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
   EXPECT_EQ(config.Slot(kUIElemSlot), in.root + kWStrings);
   const std::string ini = test::ReadAll(in.work + "/Settings.ini");
   EXPECT_EQ(std::count(ini.begin(), ini.end(), '\n'), 10);
-  EXPECT_NE(ini.find(in.root + kLooseTechnology + "\n"), std::string::npos);
+  EXPECT_NE(ini.find(in.root + kLooseTechnology + std::string(test::kTextLineEnd)), std::string::npos);
   EXPECT_TRUE(sink.messages.empty());
 
   // Cancel changes nothing; a Settings.ini that cannot be written is reported, the choice

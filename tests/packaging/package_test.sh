@@ -70,7 +70,7 @@ case $check in
     sonames=$(readelf -d "$root/usr/bin/q3save" "$root/usr/bin/q3edit" |
       sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u)
     for soname in $sonames; do
-      path=$(ldconfig -p | awk -v s="$soname" '$1 == s && /x86-64/ {print $NF; exit}')
+      path=$(ldconfig -p | awk -v s="$soname" '$1 == s {print $NF; exit}')
       owner=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")")
       lib=${owner%%:*}
       sed -e 's/ ([^)]*)//g' -e 's/, /\n/g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib (of $soname)"

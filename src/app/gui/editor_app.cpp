@@ -40,9 +40,9 @@ bool CEditorApp::InitInstance() {
   }
   if (!file.isEmpty()) main_->OpenFile(file.toStdString());
   static const std::map<QString, void (CMainDlg::*)()> commands = {
-      {"galaxy", &CMainDlg::OnGalaxy},   {"planet", &CMainDlg::OnPlanet}, {"region", &CMainDlg::OnRegion},
-      {"players", &CMainDlg::OnPlayers}, {"ships", &CMainDlg::OnShips},   {"settings", &CMainDlg::OnSettings},
-      {"about", &CMainDlg::OnAbout}};
+      {"galaxy", &CMainDlg::OnGalaxy},     {"planet", &CMainDlg::OnPlanet}, {"region", &CMainDlg::OnRegion},
+      {"players", &CMainDlg::OnPlayers},   {"ships", &CMainDlg::OnShips},   {"ship", &CMainDlg::OnShipEditor},
+      {"settings", &CMainDlg::OnSettings}, {"about", &CMainDlg::OnAbout}};
   if (auto it = commands.find(dialog); it != commands.end()) {
     CMainDlg* window = main_.get();
     auto command = it->second;

@@ -23,6 +23,7 @@ void PrintHelp(std::ostream& out) {
          "\n"
          "Options:\n"
          "  --dialog NAME  once the window shows, open galaxy, players, ships, settings or about\n"
+         "                 (ship: the Ship Editor on the first design)\n"
          "  --help         show this text and exit\n"
          "  --version      show the version and exit\n"
          "\n"

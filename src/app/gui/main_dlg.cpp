@@ -353,6 +353,12 @@ void CMainDlg::OnShips() {
   if (RunShipEditor(*doc)) Committed(std::move(before), "Ship Edit");
 }
 
+void CMainDlg::OnShipEditor() {
+  shipEditorStart_ = true;
+  OnShips();
+  shipEditorStart_ = false;
+}
+
 void CMainDlg::Committed(DocumentState before, const char* defaultName) {
   std::string name = doc_->editName.empty() ? defaultName : doc_->editName;
   doc_->editName.clear();
@@ -484,6 +490,7 @@ bool CMainDlg::RunPlayerEditor(Document& doc) {
 bool CMainDlg::RunShipEditor(Document& doc) {
   CShipListDlg list(doc, {services_.sink, services_.dialogs, services_.config->installFolder, services_.config}, 1,
                     this);
+  if (shipEditorStart_) QTimer::singleShot(0, &list, [&list] { list.EditFirstDesign(); });
   RunDialog(list);
   return list.Changed();
 }

@@ -62,6 +62,8 @@ class CMainDlg : public QDialog {
   void OnRegion();
   void OnPlayers();
   void OnShips();
+  // The Ship List with the Ship Editor open on its first design (q3edit --dialog ship).
+  void OnShipEditor();
   void OnSettings();
   void OnAbout();
   void OnUserGuide();
@@ -103,6 +105,7 @@ class CMainDlg : public QDialog {
 
   MainServices services_;
   enum class GalaxyStart { Lists, Planet, Region } galaxyStart_ = GalaxyStart::Lists;
+  bool shipEditorStart_ = false;
   std::unique_ptr<Document> doc_;
   History history_;
   QAction* undo_ = nullptr;

@@ -114,6 +114,12 @@ void CShipListDlg::OnEdit() {
   ShowName(row, std::size_t(index));
 }
 
+void CShipListDlg::EditFirstDesign() {
+  if (designs_->count() == 0) return;
+  designs_->setCurrentRow(0);
+  OnEdit();
+}
+
 void CShipListDlg::OnExport() {
   const int index = SelectedDesign();
   if (index < 0) return;

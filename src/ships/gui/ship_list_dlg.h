@@ -32,6 +32,8 @@ class CShipListDlg : public QDialog {
 
  public Q_SLOTS:
   void OnEdit();
+  // The Ship Editor on the first design listed (q3edit --dialog ship).
+  void EditFirstDesign();
   void OnExport();
   void OnImport();
 
