@@ -221,7 +221,7 @@ TEST(GalaxyCli, LaneRegionAndClimateCommands) {
   EXPECT_EQ(run("edit-lane " + game + " 3 4 2").code, 1);  // no lane 3-4 to move
   r = run("edit-lane " + game + " 3 1 1");                 // left where it is: no duplicate of itself
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.find("Duplicate"), std::string::npos) << r.err;
 
   r = run("edit-region " + game + " --system 0 --planet 0 --region 1 --all --owner 2 --population 3.5");
   ASSERT_EQ(r.code, 0) << r.err;

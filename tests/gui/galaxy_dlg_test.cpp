@@ -386,7 +386,9 @@ TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Étoile I", "Étoile II"}));
   // Typed names: the planets follow the box, character for character.
   QTest::keyClick(dlg->NameBox(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(dlg->NameBox(), "Zoé");
+  QTest::keyClicks(dlg->NameBox(), "Zo");
+  // keyClicks types ASCII only: the accented letter comes as the key event's text.
+  QTest::sendKeyEvent(QTest::Click, dlg->NameBox(), Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
   EXPECT_EQ(Column(dlg->PlanetList(), 0), (QStringList{"Zoé I", "Zoé II"}));
   dlg->NameBox()->setText("Étoile");
 
