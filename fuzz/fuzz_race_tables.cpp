@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   q3::RacePickTables tables;
   if (!q3::LoadRacePickTables(q3::fuzz::InputFile(".txt", data, size), tables, sink)) return 0;
   tables.descriptions = {{"KEY", "Text"}};
-  q3::SpeciesTable species(10, {"Species", {"Race A", "Race B"}});
+  const auto text = [](const char* s) { return q3::GameText::FromBytes(s); };
+  q3::SpeciesTable species(10, {text("Species"), {text("Race A"), text("Race B")}});
   q3::RaceRecord record;
   record.bytes[0] = size > 0 ? data[0] % 10 : 0;
   if (!tables.groups.empty() && !tables.groups[0].options.empty()) {
