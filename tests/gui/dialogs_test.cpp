@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,7 +54,7 @@ TEST(SavegameDialog, FilterMatchesWhateverTheCase) {
   QFileDialog dialog;
   ConfigureSavegameDialog(dialog, QFileDialog::AcceptOpen, dir.Path().string());
   EXPECT_EQ(dialog.nameFilters(), QStringList{"Quorvane 3 Savegame File (*.GAM)"});
-  EXPECT_EQ(dialog.directory().absolutePath().toStdString(), dir.Path().string());
+  EXPECT_EQ(QDir::toNativeSeparators(dialog.directory().absolutePath()).toStdString(), dir.Path().string());
 
   auto* model = dialog.findChild<QFileSystemModel*>();
   ASSERT_NE(model, nullptr);
