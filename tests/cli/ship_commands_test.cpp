@@ -1,6 +1,7 @@
 // q3save design, edit-design and import-design on the demo savegame, end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +111,25 @@ TEST(Q3SaveShips, EditDesignRefusalsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(g.out)) << args;
   }
   EXPECT_EQ(g.Run(base + "--role 10").code, 2);
+}
+
+// A design name with the characters 0xC9 and 0xE9 is stored as those character values and
+// printed as the letters they are: UTF-8 in the listing and in the JSON.
+TEST(Q3SaveShips, DesignNameWithHighBytesPrintsAsUtf8) {
+  Demo g;
+  ASSERT_EQ(g.Run("edit-design " + g.path + " --player 1 --design 3 --name '\xC3\x89toile \xC3\xA9' -o " + g.out).code,
+            0);
+  const Bytes saved = LoadImage(g.out).bytes;
+  const std::string stored = "\xC9toile \xE9";
+  Bytes storedBytes;  // 16-bit characters, big-endian
+  for (const char c : stored) storedBytes.insert(storedBytes.end(), {0, static_cast<std::uint8_t>(c)});
+  EXPECT_NE(std::search(saved.begin(), saved.end(), storedBytes.begin(), storedBytes.end()), saved.end());
+
+  const auto text = g.Run("design " + g.out + " --player 1 --design 3");
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_NE(text.out.find("\xC3\x89toile \xC3\xA9"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find(stored), std::string::npos);
+  EXPECT_EQ(g.Design(g.out, 3)["name"], "\xC3\x89toile \xC3\xA9");  // parsing checks the UTF-8 too
 }
 
 TEST(Q3SaveShips, ImportDesignRoundTripAndRefusal) {

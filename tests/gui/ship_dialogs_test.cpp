@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 
+#include "app/config.h"
 #include "app/gui/spin_edit.h"
 #include "gui/stand_ins.h"
 #include "ships/design_file.h"
@@ -22,6 +23,7 @@
 #include "support/demo.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 #include "support/game_text.h"
 
 namespace q3 {
@@ -257,6 +259,39 @@ TEST_F(ShipDialogsTest, TechnologyNamesShowTheCharactersTheBytesAre) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("É"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("é"))) << text.toStdString();
   }
+}
+
+// Each weapon dialog looks up its table where the configuration says at the moment it opens:
+// a path mended in Settings while the editor is open takes effect at the next Edit.
+TEST_F(ShipDialogsTest, WeaponDialogFindsItsTableWhereTheSettingsSayNow) {
+  ASSERT_TRUE(doc);
+  test::TempDir dir;
+  Configuration config;
+  config.slots[kWeaponsTableSlot] = dir.File("missing.qvd");
+  CShipEditorDlg editor(*doc, kVance, 0, nullptr, &sink, &config);  // Lancer
+  auto* components = Find<QListWidget>(editor, "components");
+  int weaponLine = -1;
+  for (int i = 0; i < components->count(); ++i)
+    if (components->item(i)->text().contains("Laser")) weaponLine = i;
+  ASSERT_GE(weaponLine, 0);
+  SelectRow(components, weaponLine);
+
+  editor.OnEdit();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_NE(sink.messages[0].find(config.slots[kWeaponsTableSlot]), std::string::npos) << sink.messages[0];
+
+  config.slots[kWeaponsTableSlot] = dir.File("Spreadsheets.qvd");
+  test::WriteZip(config.slots[kWeaponsTableSlot],
+                 {{"Spreadsheets/WeaponsTable.txt",
+                   "TableStart\tW\nColumnHeadingsStart\tWeapon#\tNearDamg\tSystCost\tUnispace\n"
+                   "Laser\t1\t10\t5\t2\nTableEnd\n"}});
+  answers.push_back([](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Weapons");
+    d.reject();
+    return d.result();
+  });
+  editor.OnEdit();
+  EXPECT_EQ(sink.messages.size(), 1u);
 }
 
 TEST_F(ShipDialogsTest, CapacityBarTurnsRedAboveCapacity) {

@@ -11,6 +11,7 @@
 
 #include "app/gui/spin_edit.h"
 #include "ships/component_edit.h"
+#include "ships/gui/component_dialogs.h"
 #include "ships/weapon_kinds.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -208,6 +209,30 @@ TEST(CarriedDialogs, OptionBoxesEnableTheirLists) {
   EXPECT_EQ(missiles->findChild<SpinEdit*>("rackSize")->text(), "1");
   EXPECT_TRUE(missiles->findChild<QCheckBox*>("armorOption")->isHidden());  // no missile options
   EXPECT_FALSE(MakeMissilesDialog(fighter, design, techs, nullptr));
+}
+
+// The speed box's range is the selected engine's "MaxSpeed": an engine without one offers
+// 0 as both ends, and a choice with one widens the range again.
+TEST(EngineDialog, SpeedRangeEndsAtTheEnginesMaximum) {
+  TechTable techs;
+  techs.Records() = {Tech("ENGNOMAX", "ShEngine", {{"SystCost", 10, '+'}}),
+                     Tech("ENGFAST", "ShEngine", {{"SystCost", 20, '+'}, {"MaxSpeed", 6, '+'}})};
+  EngineComponent engine;
+  engine.techKey = "ENGNOMAX";
+  ShipDesign design;
+  auto dialog = MakeComponentDialog(engine, design, techs, nullptr);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->windowTitle(), "System Engine");
+  auto* speed = dialog->findChild<SpinEdit*>("speed");
+  auto* list = dialog->findChild<QComboBox*>("engine");
+  ASSERT_TRUE(speed && list);
+  EXPECT_EQ(list->currentText(), "ENGNOMAX name");
+  EXPECT_EQ(speed->Minimum(), 0);
+  EXPECT_EQ(speed->Maximum(), 0);
+  list->setCurrentIndex(list->findText("ENGFAST name"));
+  EXPECT_EQ(speed->Minimum(), 1);
+  EXPECT_EQ(speed->Maximum(), 6);
+  EXPECT_EQ(speed->text(), "6");
 }
 
 }  // namespace
