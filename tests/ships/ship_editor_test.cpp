@@ -5,8 +5,11 @@
 #include "app/document.h"
 #include "ships/component_edit.h"
 #include "ships/component_kinds.h"
+#include "ships/weapon_kinds.h"
 #include "support/demo.h"
+#include "support/demo_game_data.h"
 #include "support/player_builder.h"
+#include "support/temp_dir.h"
 #include "support/game_text.h"
 
 namespace q3 {
@@ -185,6 +188,40 @@ TEST(ShipEditorHull, EveryDemoDesignOpensWithItsFourHullPartsSelected) {
     }
   }
   EXPECT_GE(designs, 4);
+}
+
+// The demo's weapons, fighters and missiles hold what their tables give: OK in each weapon
+// dialog, with the demo installation's archive, leaves every design byte for byte as it was,
+// so the Details panel and the dialog's figures agree.
+TEST(ShipEditorHull, EveryDemoWeaponHoldsWhatItsTableGives) {
+  test::TempDir dir;
+  test::WriteDemo(dir.Path().string());
+  const std::string archive = dir.File("game/" + std::string(test::kDemoSpreadsheetsPath));
+  const WeaponTablePaths paths{archive, archive, archive};
+  RecordingSink parseSink, sink;
+  NullProgress progress;
+  auto parsed = ParseDocument(test::DemoSave(), parseSink, progress);
+  ASSERT_TRUE(parsed.document);
+  const Document& doc = *parsed.document;
+  int weapons = 0;
+  for (const auto& slot : doc.players.slots) {
+    for (const auto& location : slot.designs) {
+      auto editor = ShipEditor::Open(doc.image, location, doc.techs);
+      ASSERT_TRUE(editor);
+      SCOPED_TRACE(GameTextToUtf8(editor->Design().name));
+      const Bytes before = WriteDesign(editor->Design());
+      for (std::size_t line = 0; line < editor->LineCount(); ++line) {
+        auto form = editor->EditForm(int(line));
+        if (!dynamic_cast<WeaponTableForm*>(form.get())) continue;
+        ASSERT_TRUE(LoadWeaponTable(*form, paths, sink)) << line;
+        EXPECT_TRUE(form->Ok()) << line;
+        ++weapons;
+      }
+      EXPECT_EQ(WriteDesign(editor->Design()), before);
+    }
+  }
+  EXPECT_EQ(sink.messages, std::vector<std::string>{});
+  EXPECT_GE(weapons, 4);  // a laser, a missile, a fighter and the fortress's lance
 }
 
 TEST(TechLists, OrderAndSelection) {

@@ -1,6 +1,13 @@
 #include "support/demo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <stdexcept>
+
+#include "app/document.h"
+#include "ships/ship_editor.h"
+#include "ships/weapon_kinds.h"
 
 #include "support/demo_galaxy.h"
 #include "support/demo_game_data.h"
@@ -199,6 +206,62 @@ std::vector<RaceSpec> DemoRaces() {
   };
 }
 
+// The rows of the demo's weapon table for a weapon-type kind, parsed as the editor parses the
+// archive member.
+std::vector<WeaponRow> DemoWeaponRows(ComponentKind kind) {
+  const std::string_view member = WeaponTableMember(kind);
+  const auto same = [](std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
+                                                  std::tolower(static_cast<unsigned char>(y)); });
+  };
+  for (const auto& m : DemoSpreadsheetMembers()) {
+    if (!same(m.name, member)) continue;
+    SpreadsheetParser parser;
+    const std::string text = DemoMemberBytes(m);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string_view line(text.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      parser.AddLine(line);
+      start = end + 1;
+    }
+    return WeaponRowsOf(parser.Finish());
+  }
+  throw std::logic_error("demo: no weapon table member " + std::string(member));
+}
+
+// Every weapon, fighter and missile of the demo's designs holds what OK in its dialog stores
+// with the demo's tables, so the Ship Editor's details and the weapon dialogs show the same
+// figures.
+Bytes WithTableStatistics(Bytes bytes) {
+  RecordingSink sink;
+  NullProgress progress;
+  auto parsed = ParseDocument(std::move(bytes), sink, progress);
+  if (!parsed.document) throw std::logic_error("demo: " + parsed.error);
+  Document& doc = *parsed.document;
+  for (std::size_t slot = 0; slot < doc.players.slots.size(); ++slot) {
+    for (std::size_t index = 0; index < doc.players.slots[slot].designs.size(); ++index) {
+      auto editor = ShipEditor::Open(doc.image, doc.players.slots[slot].designs[index], doc.techs);
+      if (!editor) throw std::logic_error("demo: a design does not read");
+      bool changed = false;
+      for (std::size_t line = 0; line < editor->LineCount(); ++line) {
+        auto form = editor->EditForm(int(line));
+        auto* weapon = dynamic_cast<WeaponTableForm*>(form.get());
+        if (!weapon) continue;
+        weapon->SetRows(DemoWeaponRows(weapon->TableKind()));
+        if (!weapon->Ok()) throw std::logic_error("demo: a weapon has no row in its table");
+        changed = true;
+      }
+      if (changed && !CommitDesign(doc, slot, index, editor->Design()))
+        throw std::logic_error("demo: a design could not be written back");
+    }
+  }
+  return doc.image.Data();
+}
+
 }  // namespace
 
 Bytes DemoSave() {
@@ -221,7 +284,7 @@ Bytes DemoSave() {
   for (auto& t : ShipEditorDemoTechs()) s.players.techs.push_back(std::move(t));
   AddShipEditorDemoDesigns(s.players.records);
   s.after.push_back(BuildGalaxy(DemoSpiralGalaxy()));
-  return BuildSave(s);
+  return WithTableStatistics(BuildSave(s));
 }
 
 void WriteDemo(const std::string& folder) {
