@@ -127,6 +127,8 @@ TEST(Diff, ExploreShowsOnlyWhatThePlayerNowKnows) {
     NullProgress progress;
     ASSERT_TRUE(ExploreAllSystems(g, 1, sink, progress).ok);
   });
+  // The planets' knowledge lists grow: the galaxy section is longer, and still decoded.
+  ASSERT_GT(after->image.Data().size(), before->image.Data().size());
   const auto differences = Diff(*before, *after);
   ASSERT_FALSE(differences.empty());
   // Exploring marks systems and the lanes between them as known to player 1.
