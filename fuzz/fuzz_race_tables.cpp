@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   q3::RecordingSink sink;
   q3::RacePickTables tables;
   if (!q3::LoadRacePickTables(q3::fuzz::InputFile(".txt", data, size), tables, sink)) return 0;
-  tables.descriptions = {{"KEY", "Text"}};
+  tables.descriptions = {{"KEY", q3::GameText::FromBytes("Text")}};
   const auto text = [](const char* s) { return q3::GameText::FromBytes(s); };
   q3::SpeciesTable species(10, {text("Species"), {text("Race A"), text("Race B")}});
   q3::RaceRecord record;

@@ -593,8 +593,8 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx) {
       if (rating == kNoRating) return kExitFailure;
       // In the dialog's order, as target-climate takes it, with the game's name for it.
       const auto names = LoadHabitabilityNames(Config(ctx).Slot(kEnumsPlanetarySlot));
-      const std::string name = NameAt(names, RatingNameIndex(rating));
-      std::cout << RatingChoiceOf(rating) << (name.empty() ? "" : " " + PrintableBytes(name)) << '\n';
+      const GameText name = NameAt(names, RatingNameIndex(rating));
+      std::cout << RatingChoiceOf(rating) << (name.empty() ? "" : " " + Printable(name)) << '\n';
       return 0;
     });
   }

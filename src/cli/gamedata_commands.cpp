@@ -27,9 +27,15 @@ std::string Shown(std::string_view s) {
   return PrintableBytes(out);
 }
 
-nlohmann::json Utf8List(const std::vector<std::string>& items) {
+nlohmann::json Utf8List(const std::vector<std::string>& cells) {
   auto j = nlohmann::json::array();
-  for (const auto& s : items) j.push_back(PrintableBytes(s));
+  for (const auto& s : cells) j.push_back(PrintableBytes(s));
+  return j;
+}
+
+nlohmann::json Utf8List(const std::vector<GameText>& items) {
+  auto j = nlohmann::json::array();
+  for (const auto& s : items) j.push_back(Printable(s));
   return j;
 }
 
@@ -139,7 +145,7 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
     nlohmann::json j = {{"entries", nlohmann::json::array()}, {"lists", nlohmann::json::array()}};
     for (const auto& e : table.Entries())
       j["entries"].push_back(
-          {{"key", PrintableBytes(e.key)}, {"text", PrintableBytes(e.text)}, {"line", PrintableBytes(e.line)}});
+          {{"key", PrintableBytes(e.key)}, {"text", Printable(e.text)}, {"line", PrintableBytes(e.line)}});
     for (const auto& l : table.Lists())
       j["lists"].push_back({{"name", PrintableBytes(l.name)}, {"items", Utf8List(l.items)}});
     PrintJson(j);
@@ -147,11 +153,11 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
   }
   std::cout << "Entries: " << table.Entries().size() << '\n';
   for (const auto& e : table.Entries())
-    std::cout << "  " << std::left << std::setw(9) << Shown(e.key) << std::right << Shown(e.text) << '\n';
+    std::cout << "  " << std::left << std::setw(9) << Shown(e.key) << std::right << Shown(e.text.Bytes()) << '\n';
   std::cout << "\nLists: " << table.Lists().size() << '\n';
   for (const auto& l : table.Lists()) {
     std::cout << "  " << Shown(l.name) << " (" << l.items.size() << " items)\n";
-    for (const auto& item : l.items) std::cout << "    " << Shown(item) << '\n';
+    for (const auto& item : l.items) std::cout << "    " << Shown(item.Bytes()) << '\n';
   }
   return 0;
 }

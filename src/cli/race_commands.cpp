@@ -61,10 +61,10 @@ nlohmann::json RaceJson(const Document& doc, std::size_t index) {
 nlohmann::json TablesJson(const RacePickTables& t) {
   nlohmann::json j;
   j["descriptions"] = nlohmann::json::array();
-  for (const auto& d : t.descriptions) j["descriptions"].push_back({{"key", d.key}, {"text", d.text}});
+  for (const auto& d : t.descriptions) j["descriptions"].push_back({{"key", d.key}, {"text", Printable(d.text)}});
   j["templates"] = nlohmann::json::array();
   for (const auto& r : t.templates)
-    j["templates"].push_back({{"name", r.name},
+    j["templates"].push_back({{"name", PrintableBytes(r.name)},
                               {"species", r.species},
                               {"race", r.race},
                               {"bio_food", r.bioFood},
@@ -84,15 +84,15 @@ nlohmann::json TablesJson(const RacePickTables& t) {
       auto costs = nlohmann::json::array();
       for (const auto c : o.cost) costs.push_back(CostJson(c == kNotAvailable ? std::nullopt : std::optional<int>(c)));
       options.push_back({{"key", o.key},
-                         {"text", OptionDescription(t, o.key)},
+                         {"text", Printable(OptionDescription(t, o.key))},
                          {"modifiers", ModifiersJson(o.modifiers)},
                          {"costs", costs}});
     }
     j["groups"].push_back({{"index", g},
-                           {"name", group.name},
+                           {"name", PrintableBytes(group.name)},
                            {"key", group.key},
                            {"kind", KindName(group.kind)},
-                           {"text", GroupLine(t, group)},
+                           {"text", Printable(GroupLine(t, group))},
                            {"rows", rows},
                            {"options", options}});
   }
@@ -101,19 +101,19 @@ nlohmann::json TablesJson(const RacePickTables& t) {
 
 void PrintTables(const RacePickTables& t) {
   std::cout << "Descriptions:\n";
-  for (const auto& d : t.descriptions) std::cout << "  " << d.key << "  " << d.text << '\n';
+  for (const auto& d : t.descriptions) std::cout << "  " << d.key << "  " << Printable(d.text) << '\n';
   std::cout << "Stock races:\n";
   for (const auto& r : t.templates)
-    std::cout << "  " << r.name << "  species " << int(r.species) << "  race " << int(r.race) << "  bio food "
+    std::cout << "  " << PrintableBytes(r.name) << "  species " << int(r.species) << "  race " << int(r.race) << "  bio food "
               << r.bioFood << "  min food " << r.minFood << "  food value " << r.foodValue << "  environment "
               << r.environment << "  techs " << r.techs << "  " << ModifiersText(r.modifiers) << '\n';
   std::cout << "Groups:\n";
   for (std::size_t g = 0; g < t.groups.size(); ++g) {
     const auto& group = t.groups[g];
-    std::cout << "  " << g << "  " << group.name << "  " << group.key << "  " << KindName(group.kind) << "  "
-              << GroupLine(t, group) << '\n';
+    std::cout << "  " << g << "  " << PrintableBytes(group.name) << "  " << group.key << "  " << KindName(group.kind)
+              << "  " << Printable(GroupLine(t, group)) << '\n';
     for (const auto& o : group.options) {
-      std::cout << "      " << o.key << "  " << OptionDescription(t, o.key) << "  " << ModifiersText(o.modifiers)
+      std::cout << "      " << o.key << "  " << Printable(OptionDescription(t, o.key)) << "  " << ModifiersText(o.modifiers)
                 << '\n';
       for (int n = 0; n < group.rowCount; ++n) {
         const auto cost = o.cost[std::size_t(n)];
@@ -136,13 +136,13 @@ nlohmann::json PicksJson(const RaceEditor& e) {
     auto options = nlohmann::json::array();
     for (std::size_t o = 0; o < group.options.size(); ++o)
       options.push_back({{"key", group.options[o].key},
-                         {"text", OptionDescription(t, group.options[o].key)},
+                         {"text", Printable(OptionDescription(t, group.options[o].key))},
                          {"cost", CostJson(e.CostOf(g, o))},
                          {"picked", e.Picked(g, o)}});
     j["groups"].push_back({{"key", group.key},
-                           {"name", group.name},
+                           {"name", PrintableBytes(group.name)},
                            {"kind", KindName(group.kind)},
-                           {"text", e.GroupLines()[g]},
+                           {"text", Printable(e.GroupLines()[g])},
                            {"options", options}});
   }
   j["total"] = e.Total();

@@ -18,7 +18,7 @@ std::optional<PlanetNameLists> LoadPlanetNameLists(const std::string& enumsArchi
     return std::nullopt;
   auto list = [&enums](std::string_view name) {
     const StringList* l = enums.List(name);
-    return l ? l->items : std::vector<std::string>{};
+    return l ? l->items : std::vector<GameText>{};
   };
   PlanetNameLists lists;
   lists.biodiversity = list("BIODV");
@@ -32,18 +32,18 @@ std::optional<PlanetNameLists> LoadPlanetNameLists(const std::string& enumsArchi
   return lists;
 }
 
-std::string NameAt(const std::vector<std::string>& list, int index) {
-  return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : std::string();
+GameText NameAt(const std::vector<GameText>& list, int index) {
+  return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : GameText();
 }
 
-std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive) {
+std::vector<GameText> LoadHabitabilityNames(const std::string& enumsArchive) {
   StringTable enums;
   if (!LoadStringTable(enumsArchive, std::string(kEnumsPlanetaryMember), enums)) return {};
   const StringList* l = enums.List("PLHAB");
-  return l ? l->items : std::vector<std::string>{};
+  return l ? l->items : std::vector<GameText>{};
 }
 
-std::vector<std::string> RatingItems(const PlanetNameLists& lists) {
+std::vector<GameText> RatingItems(const PlanetNameLists& lists) {
   if (lists.habitability.empty()) return {};
   return {lists.habitability.begin() + 1, lists.habitability.end()};
 }
@@ -74,14 +74,14 @@ std::vector<RegionRow> PlanetEditor::RegionRows(std::string_view temperature, st
     const auto& r = planet_.regions[j];
     const auto fertility = FertilityOf(r, t, a);
     rows.push_back({std::to_string(j + 1), NameAt(lists_.terrain, r.terrain),
-                    NameAt(lists_.ecosystems, r.ecosystem + 2), fertility ? NameAt(lists_.fertility, *fertility) : ""});
+                    NameAt(lists_.ecosystems, r.ecosystem + 2), fertility ? NameAt(lists_.fertility, *fertility) : GameText()});
   }
   return rows;
 }
 
-std::string PlanetEditor::RatingText(std::string_view temperature, std::string_view atmosphere) const {
+GameText PlanetEditor::RatingText(std::string_view temperature, std::string_view atmosphere) const {
   const auto h = table_.Rate(playerSpecies_, Temperature(temperature), Atmosphere(atmosphere), sink_);
-  return h == kNoRating ? std::string() : NameAt(lists_.habitability, RatingNameIndex(h));
+  return h == kNoRating ? GameText() : NameAt(lists_.habitability, RatingNameIndex(h));
 }
 
 std::optional<Climate> PlanetEditor::Target(const RatingChoice& choice) const {

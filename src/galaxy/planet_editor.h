@@ -19,7 +19,7 @@ inline constexpr std::string_view kEnumsPlanetaryMember = "wStrings/wsEnumsPlane
 inline constexpr std::string_view kPlanetScreenMember = "wStrings/wsPlanetScreen.txt";
 
 struct PlanetNameLists {
-  std::vector<std::string> biodiversity, fertility, gravity, terrain, minerals, habitability, ecosystems;
+  std::vector<GameText> biodiversity, fertility, gravity, terrain, minerals, habitability, ecosystems;
 };
 
 // The seven lists: the planetary enumerations from enumsArchive (settings slot 6) and the
@@ -30,7 +30,7 @@ std::optional<PlanetNameLists> LoadPlanetNameLists(const std::string& enumsArchi
                                                    const std::string& planetScreenArchive, MessageSink& sink);
 
 // An entry of a name list; an index the list does not reach shows as empty text.
-std::string NameAt(const std::vector<std::string>& list, int index);
+GameText NameAt(const std::vector<GameText>& list, int index);
 
 // Ratings everywhere the user meets them (the habitability dialog, q3save habitability and
 // target-climate) count as the dialog lists them: 0 the best (the table's rating 7, "Ideal" in
@@ -38,13 +38,14 @@ std::string NameAt(const std::vector<std::string>& list, int index);
 inline int RatingChoiceOf(std::uint8_t rating) { return 7 - int(rating); }
 inline int RatingNameIndex(std::uint8_t rating) { return 8 - int(rating); }
 // The habitability names alone (list "PLHAB" of the enums archive); empty when unreadable.
-std::vector<std::string> LoadHabitabilityNames(const std::string& enumsArchive);
+std::vector<GameText> LoadHabitabilityNames(const std::string& enumsArchive);
 // The habitability dialog's rating list: the habitability names from the second on; item r is
 // rating choice r (0 the best).
-std::vector<std::string> RatingItems(const PlanetNameLists& lists);
+std::vector<GameText> RatingItems(const PlanetNameLists& lists);
 
 struct RegionRow {
-  std::string number, terrain, ecosystem, fertility;
+  std::string number;
+  GameText terrain, ecosystem, fertility;
 };
 
 class PlanetEditor {
@@ -66,7 +67,7 @@ class PlanetEditor {
 
   // The Regions list and the Habitability Rating box for the two Terraformed boxes' text.
   std::vector<RegionRow> RegionRows(std::string_view temperature, std::string_view atmosphere) const;
-  std::string RatingText(std::string_view temperature, std::string_view atmosphere) const;
+  GameText RatingText(std::string_view temperature, std::string_view atmosphere) const;
 
   // The habitability dialog's choice turned into the Temperature and Atmosphere boxes.
   std::optional<Climate> Target(const RatingChoice& choice) const;

@@ -42,7 +42,7 @@ void StringTable::AddLine(std::string_view line) {
       listOpen_ = false;
     } else {
       // Items carry a two-character prefix that is not part of them.
-      lists_.back().items.emplace_back(line.size() > 2 ? line.substr(2) : std::string_view());
+      lists_.back().items.push_back(GameText::FromBytes(line.size() > 2 ? line.substr(2) : std::string_view()));
     }
   } else if (const auto bang = line.find(kListMarker); bang != std::string_view::npos) {
     lists_.push_back({std::string(line.substr(bang + kListMarker.size())), {}});
@@ -57,24 +57,24 @@ void StringTable::AddLine(std::string_view line) {
   const std::string_view rest = std::string_view(entry.line).substr(kEntryMarker.size());
   const auto space = rest.find(' ');
   entry.key = std::string(rest.substr(0, std::min(space, kKeyLength)));
-  if (space != std::string_view::npos) entry.text = std::string(rest.substr(space + 1));
+  if (space != std::string_view::npos) entry.text = GameText::FromBytes(rest.substr(space + 1));
   entries_.push_back(std::move(entry));
 }
 
-std::optional<std::string> StringTable::FindText(std::string_view key) const {
+std::optional<GameText> StringTable::FindText(std::string_view key) const {
   const std::string wanted = Upper(Trim(key));
   for (const auto& e : entries_) {
     if (Upper(e.line).find(wanted) == std::string::npos) continue;
     const auto space = e.line.find(' ');
-    if (space == std::string::npos) return std::string();
-    return std::string(TrimRight(std::string_view(e.line).substr(space + 1)));
+    if (space == std::string::npos) return GameText();
+    return GameText::FromBytes(TrimRight(std::string_view(e.line).substr(space + 1)));
   }
   return std::nullopt;
 }
 
-std::string StringTable::EntryText(const StringEntry& entry) {
+GameText StringTable::EntryText(const StringEntry& entry) {
   constexpr std::size_t kPrefix = 2 + kKeyLength + 1;
-  return entry.line.size() > kPrefix ? entry.line.substr(kPrefix) : std::string();
+  return GameText::FromBytes(entry.line.size() > kPrefix ? entry.line.substr(kPrefix) : std::string());
 }
 
 const StringList* StringTable::List(std::string_view name) const {

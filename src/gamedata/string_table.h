@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "gamedata/game_archive.h"
+#include "save/game_text.h"
 
 namespace q3 {
 
+// The line and the key are what lookups match; the texts the user reads are game text.
 struct StringEntry {
   std::string line;  // the line from its "\*" on
   std::string key;   // up to 8 characters, as written
-  std::string text;  // everything after the space behind the key, untrimmed
+  GameText text;     // everything after the space behind the key, untrimmed
 };
 
 struct StringList {
   std::string name;  // the header's text after "\!"
-  std::vector<std::string> items;
+  std::vector<GameText> items;
 };
 
 class StringTable {
@@ -32,9 +34,9 @@ class StringTable {
   // The text of the first entry whose upper-cased line contains the trimmed, upper-cased key:
   // what follows the line's first space, without trailing white space. A substring match, so
   // callers pass full 8-character keys.
-  std::optional<std::string> FindText(std::string_view key) const;
+  std::optional<GameText> FindText(std::string_view key) const;
   // The entry's line without its first 11 characters (marker, key, space).
-  static std::string EntryText(const StringEntry& entry);
+  static GameText EntryText(const StringEntry& entry);
   // The first list whose name contains name (its header from the third character on).
   const StringList* List(std::string_view name) const;
   const std::vector<StringEntry>& Entries() const { return entries_; }

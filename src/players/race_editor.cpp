@@ -141,7 +141,7 @@ GroupView RaceEditor::View() const {
     OptionView v;
     v.key = o.key;
     v.text = OptionDescription(tables_, o.key);
-    if (v.text.empty()) v.text = o.key;
+    if (v.text.empty()) v.text = GameText::FromBytes(o.key);
     if (const auto cost = CostOf(g, j)) {
       v.enabled = true;
       v.costLabel = std::to_string(*cost);

@@ -33,7 +33,7 @@ struct StockRace {
 // One option as the group frame shows it.
 struct OptionView {
   std::string key;
-  std::string text;       // the option's description
+  GameText text;          // the option's description
   std::string costLabel;  // signed decimal, empty when the stock race cannot take it
   bool enabled = false;
   bool checked = false;
@@ -71,7 +71,7 @@ class RaceEditor {
   bool HasPicks() const { return species_ <= kLastPickSpecies; }
 
   // The group list: one line per group, in group order.
-  const std::vector<std::string>& GroupLines() const { return groupLines_; }
+  const std::vector<GameText>& GroupLines() const { return groupLines_; }
   bool GroupListEnabled() const { return HasPicks(); }
   int SelectedGroup() const { return group_; }
 
@@ -120,7 +120,7 @@ class RaceEditor {
   std::vector<StockRace> stockRaces_;
   int stockRaceItem_ = -1;
   std::uint8_t species_ = 0, race_ = 0;
-  std::vector<std::string> groupLines_;
+  std::vector<GameText> groupLines_;
   int group_ = -1;
   std::vector<std::vector<std::uint8_t>> selection_;
   int total_ = 0;

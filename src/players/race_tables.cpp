@@ -63,17 +63,17 @@ std::optional<int> PickGroup::RowFor(std::uint8_t species, std::uint8_t race) co
   return std::nullopt;
 }
 
-std::string GroupLine(const RacePickTables& tables, const PickGroup& group) {
+GameText GroupLine(const RacePickTables& tables, const PickGroup& group) {
   for (const auto& d : tables.descriptions)
     if (EqualsIgnoringCase(d.key, group.key)) return d.text;
-  return group.name;
+  return GameText::FromBytes(group.name);
 }
 
-std::string OptionDescription(const RacePickTables& tables, std::string_view key) {
+GameText OptionDescription(const RacePickTables& tables, std::string_view key) {
   const RaceDescription* found = nullptr;
   for (const auto& d : tables.descriptions)
     if (EqualsIgnoringCase(d.key, key)) found = &d;
-  return found ? found->text : std::string();
+  return found ? found->text : GameText();
 }
 
 std::vector<PickModifier> ParseModifierText(std::string_view cell, std::size_t end) {

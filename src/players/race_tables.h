@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "save/game_text.h"
 
 namespace q3 {
 
@@ -25,7 +26,7 @@ inline constexpr std::int8_t kNotAvailable = 127;
 
 struct RaceDescription {
   std::string key;
-  std::string text;
+  GameText text;
 };
 
 struct PickModifier {
@@ -75,9 +76,9 @@ struct RacePickTables {
 
 // The group list's line for a group: its first description, else (so lines stay aligned with
 // the groups) its name.
-std::string GroupLine(const RacePickTables& tables, const PickGroup& group);
+GameText GroupLine(const RacePickTables& tables, const PickGroup& group);
 // An option's text: the last description with its key; empty when there is none.
-std::string OptionDescription(const RacePickTables& tables, std::string_view key);
+GameText OptionDescription(const RacePickTables& tables, std::string_view key);
 
 // Parses modifier text such as `"A += 25, B = 1"`, stopping at end (the cell's length for an
 // option table, one less for "Racemod", so its closing quote never enters a value).

@@ -47,9 +47,9 @@ struct PlanetEditorTest : ::testing::Test {
 TEST_F(PlanetEditorTest, ListsRowsAndRating) {
   const auto lists = Lists();
   ASSERT_TRUE(lists);
-  EXPECT_EQ(NameAt(lists->habitability, 1), "Ideal");
-  EXPECT_EQ(lists->ecosystems.front(), "Dead");
-  EXPECT_EQ(NameAt(lists->minerals, 99), "");
+  EXPECT_EQ(NameAt(lists->habitability, 1), "Ideal"_gt);
+  EXPECT_EQ(lists->ecosystems.front(), "Dead"_gt);
+  EXPECT_EQ(NameAt(lists->minerals, 99), ""_gt);
   auto editor = Editor();
   ASSERT_TRUE(editor.Open());
   const auto boxes = editor.Boxes();

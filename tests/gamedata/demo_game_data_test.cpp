@@ -8,9 +8,12 @@
 #include "gamedata/spreadsheet_table.h"
 #include "gamedata/string_table.h"
 #include "support/temp_dir.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
 
 class DemoGameData : public ::testing::Test {
  protected:
@@ -63,13 +66,13 @@ TEST_F(DemoGameData, SpreadsheetMembersParse) {
 }
 
 TEST_F(DemoGameData, StringMembersParse) {
-  EXPECT_EQ(Texts("wStrings/wsTechnology.txt").FindText("WPLASER1"), "Laser Cannon");
+  EXPECT_EQ(Texts("wStrings/wsTechnology.txt").FindText("WPLASER1"), "Laser Cannon"_gt);
 
   const auto ui = Texts("wStrings/wsUIElem.txt");
   ASSERT_NE(ui.List("RACE_"), nullptr);
   EXPECT_EQ(ui.List("RACE_")->items.size(), 9u);
   ASSERT_NE(ui.List("SPECS06"), nullptr);
-  EXPECT_EQ(ui.List("SPECS06")->items, (std::vector<std::string>{"Vorr Clans", "Vorr Exiles"}));
+  EXPECT_EQ(ui.List("SPECS06")->items, (std::vector<GameText>{"Vorr Clans"_gt, "Vorr Exiles"_gt}));
 
   const auto enums = Texts("wStrings/wsEnumsPlanetary.txt");
   for (const char* name : {"BIODV", "PLFRT", "PlGrv", "TRTYP", "MINER", "PLHAB"})

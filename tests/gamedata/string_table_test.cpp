@@ -4,9 +4,18 @@
 
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
+#include "support/game_text.h"
 
 namespace q3 {
 namespace {
+
+using test::operator""_gt;
+
+std::vector<GameText> Items(std::initializer_list<const char*> texts) {
+  std::vector<GameText> out;
+  for (const char* t : texts) out.push_back(GameText::FromBytes(t));
+  return out;
+}
 
 StringTable FromLines(std::initializer_list<std::string_view> lines) {
   StringTable t;
@@ -27,16 +36,16 @@ TEST(StringTable, GathersEntriesWithKeyAndText) {
   const auto& e = t.Entries();
   EXPECT_EQ(e[0].line, "\\*TECH_001 Fusion Drive  ");
   EXPECT_EQ(e[0].key, "TECH_001");
-  EXPECT_EQ(e[0].text, "Fusion Drive  ");
+  EXPECT_EQ(e[0].text, "Fusion Drive  "_gt);
   EXPECT_EQ(e[1].key, "SHORT");
-  EXPECT_EQ(e[1].text, "Short key");
+  EXPECT_EQ(e[1].text, "Short key"_gt);
   EXPECT_EQ(e[2].key, "LONGERKE");
-  EXPECT_EQ(e[2].text, "text after the first space");
+  EXPECT_EQ(e[2].text, "text after the first space"_gt);
   EXPECT_EQ(e[3].key, "NOSPACE");
-  EXPECT_EQ(e[3].text, "");
-  EXPECT_EQ(StringTable::EntryText(e[0]), "Fusion Drive  ");
-  EXPECT_EQ(StringTable::EntryText(e[1]), "rt key");  // a fixed cut of 11 characters
-  EXPECT_EQ(StringTable::EntryText(e[3]), "");
+  EXPECT_EQ(e[3].text, ""_gt);
+  EXPECT_EQ(StringTable::EntryText(e[0]), "Fusion Drive  "_gt);
+  EXPECT_EQ(StringTable::EntryText(e[1]), "rt key"_gt);  // a fixed cut of 11 characters
+  EXPECT_EQ(StringTable::EntryText(e[3]), ""_gt);
 }
 
 TEST(StringTable, FindTextMatchesSubstringsWithoutCase) {
@@ -46,11 +55,11 @@ TEST(StringTable, FindTextMatchesSubstringsWithoutCase) {
       "\\*RACE_HUM Terran Accord",
       "\\*ABC",
   });
-  EXPECT_EQ(t.FindText("SPECS002"), "Saurian");
-  EXPECT_EQ(t.FindText("  specs001 "), "Humanoid");  // trimmed key, trailing blanks dropped
-  EXPECT_EQ(t.FindText("SPECS"), "Humanoid");        // the first entry containing the key
-  EXPECT_EQ(t.FindText("accord"), "Terran Accord");  // the whole line is searched
-  EXPECT_EQ(t.FindText("ABC"), "");
+  EXPECT_EQ(t.FindText("SPECS002"), "Saurian"_gt);
+  EXPECT_EQ(t.FindText("  specs001 "), "Humanoid"_gt);  // trimmed key, trailing blanks dropped
+  EXPECT_EQ(t.FindText("SPECS"), "Humanoid"_gt);        // the first entry containing the key
+  EXPECT_EQ(t.FindText("accord"), "Terran Accord"_gt);  // the whole line is searched
+  EXPECT_EQ(t.FindText("ABC"), ""_gt);
   EXPECT_EQ(t.FindText("SPECS009"), std::nullopt);
 }
 
@@ -75,13 +84,13 @@ TEST(StringTable, GathersListsUpToAnEmptyLine) {
   });
   // clang-format on
   ASSERT_EQ(t.Lists().size(), 4u);
-  EXPECT_EQ(t.List("SPECS")->items, (std::vector<std::string>{"Humanoid", "", "notAHeader"}));
+  EXPECT_EQ(t.List("SPECS")->items, Items({"Humanoid", "", "notAHeader"}));
   const auto* race = t.List("RACE");
   ASSERT_NE(race, nullptr);
   EXPECT_EQ(race->name, "RACE3");
-  EXPECT_EQ(race->items, (std::vector<std::string>{"Terran Accord", "Saur Dominion"}));
+  EXPECT_EQ(race->items, Items({"Terran Accord", "Saur Dominion"}));
   EXPECT_TRUE(t.List("EMPTY")->items.empty());
-  EXPECT_EQ(t.List("BIODV")->items, std::vector<std::string>{"Sterile"});
+  EXPECT_EQ(t.List("BIODV")->items, Items({"Sterile"}));
   EXPECT_EQ(t.List("PLGRV"), nullptr);  // names are compared with case
 }
 
@@ -94,7 +103,7 @@ TEST(StringTable, EntriesAndListsAreGatheredIndependently) {
   ASSERT_EQ(t.Entries().size(), 2u);
   EXPECT_EQ(t.Entries()[1].key, "ITEM_001");
   ASSERT_NE(t.List("PLHAB"), nullptr);
-  EXPECT_EQ(t.List("PLHAB")->items, std::vector<std::string>{"\\*ITEM_001 Item and entry"});
+  EXPECT_EQ(t.List("PLHAB")->items, Items({"\\*ITEM_001 Item and entry"}));
 }
 
 TEST(StringTable, EntriesBeforeRaceStopAtTheFirstRaceMention) {
@@ -119,8 +128,8 @@ TEST(StringTable, LoadsAWideMemberFromAnArchive) {
                                                                   "\\*LAST_001 No line feed")}});
   StringTable t;
   ASSERT_TRUE(LoadStringTable(path, "wStrings/wsUIElem.txt", t));
-  EXPECT_EQ(t.FindText("SPECS001"), "Humanoid");
-  EXPECT_EQ(t.List("SPECS")->items, std::vector<std::string>{"Humanoid"});
+  EXPECT_EQ(t.FindText("SPECS001"), "Humanoid"_gt);
+  EXPECT_EQ(t.List("SPECS")->items, Items({"Humanoid"}));
   EXPECT_EQ(t.FindText("LAST_001"), std::nullopt);
 
   StringTable missing;

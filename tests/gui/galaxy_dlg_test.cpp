@@ -798,7 +798,7 @@ TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
 
 TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
   PlanetNameLists lists;
-  lists.habitability = {"Unrated", "Ideal", "Good"};
+  lists.habitability = {"Unrated"_gt, "Ideal"_gt, "Good"_gt};
   CPlanetHabitabilityDlg dlg(RatingItems(lists), {"Human"_gt, "Saurian"_gt}, sink);
   EXPECT_EQ(dlg.windowTitle(), "Planet Habitability");
   EXPECT_EQ(dlg.Ratings()->count(), 2);  // from the second name on

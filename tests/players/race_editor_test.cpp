@@ -39,9 +39,9 @@ constexpr std::int8_t X = kNotAvailable;
 // so a total taken from one group's row for every group would be wrong.
 RacePickTables Tables() {
   RacePickTables t;
-  t.descriptions = {{"PGFARM00", "Farming skill"}, {"POFARM01", "Poor"},         {"POFARM02", "Average"},
-                    {"pofarm03", "Good"},          {"POFARM03", "Good (later)"}, {"POSPEC01", "Spies"},
-                    {"POSPEC02", "Lucky"},         {"PGTRAIT0", "Traits"}};
+  t.descriptions = {{"PGFARM00", "Farming skill"_gt}, {"POFARM01", "Poor"_gt},         {"POFARM02", "Average"_gt},
+                    {"pofarm03", "Good"_gt},          {"POFARM03", "Good (later)"_gt}, {"POSPEC01", "Spies"_gt},
+                    {"POSPEC02", "Lucky"_gt},         {"PGTRAIT0", "Traits"_gt}};
   t.templates = {
       {"Avari", 3, 2, {{"Food", 25, '+'}, {"", 1, '='}, {"Research", 2, '='}}, 150, 50, 2, 4, 1.5},
       {"Terrans", 0, 0, {{"Ind", 2, '='}}, 100, 40, 3, 5, 1.0},
@@ -116,15 +116,15 @@ TEST(RaceEditorOpen, ShowsTheRecordsPicksAndTheirTrueTotal) {
   EXPECT_EQ(e.Total(), -(3 + 3 + 1));
   EXPECT_EQ(e.StockRaces()[std::size_t(e.StockRaceItem())].name, "Race0a"_gt);
   // A group without a description is listed by its name.
-  EXPECT_EQ(e.GroupLines(), (Strings{"Farming skill", "Specials", "Traits"}));
+  EXPECT_EQ(e.GroupLines(), (std::vector<GameText>{"Farming skill"_gt, "Specials"_gt, "Traits"_gt}));
   EXPECT_EQ(e.SelectedGroup(), 0);
 
   const GroupView farming = e.View();
   EXPECT_TRUE(farming.radio);
   EXPECT_TRUE(farming.showTotal);
   ASSERT_EQ(farming.options.size(), 3u);
-  EXPECT_EQ(farming.options[0].text, "Poor");
-  EXPECT_EQ(farming.options[2].text, "Good (later)");  // the last description of the key
+  EXPECT_EQ(farming.options[0].text, "Poor"_gt);
+  EXPECT_EQ(farming.options[2].text, "Good (later)"_gt);  // the last description of the key
   EXPECT_EQ(farming.options[0].costLabel, "-2");
   EXPECT_EQ(farming.options[1].costLabel, "0");
   EXPECT_EQ(farming.options[2].tooltip, "Food += 1");

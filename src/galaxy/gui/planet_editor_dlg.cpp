@@ -23,7 +23,7 @@ QString Q(const GameText& text) { return GameTextToQString(text); }
 // The editor's own texts (numbers, ratings, region columns).
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<std::string>& names) {
+QComboBox* NameCombo(QWidget* parent, const char* name, const std::vector<GameText>& names) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
   for (const auto& n : names) combo->addItem(Q(n));
@@ -109,7 +109,7 @@ void CRegionDlg::accept() {
 
 // --- Habitability dialog -------------------------------------------------------------------
 
-CPlanetHabitabilityDlg::CPlanetHabitabilityDlg(const std::vector<std::string>& ratingItems,
+CPlanetHabitabilityDlg::CPlanetHabitabilityDlg(const std::vector<GameText>& ratingItems,
                                                const std::vector<GameText>& species, MessageSink& sink, QWidget* parent)
     : QDialog(parent), sink_(sink) {
   setWindowTitle("Planet Habitability");

@@ -57,7 +57,7 @@ class CPlanetHabitabilityDlg : public QDialog {
   Q_OBJECT
  public:
   // ratingItems: RatingItems of the planet name lists.
-  CPlanetHabitabilityDlg(const std::vector<std::string>& ratingItems, const std::vector<GameText>& species,
+  CPlanetHabitabilityDlg(const std::vector<GameText>& ratingItems, const std::vector<GameText>& species,
                          MessageSink& sink, QWidget* parent = nullptr);
   std::optional<RatingChoice> Choice() const { return choice_; }
   QListWidget* Ratings() const { return ratings_; }
