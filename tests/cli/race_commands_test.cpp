@@ -6,6 +6,7 @@
 
 #include "q3save_runner.h"
 #include "support/demo.h"
+#include "support/demo_game_data.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +120,30 @@ TEST(Q3SaveRaces, EditRaceRefusesAndWritesNothing) {
   EXPECT_EQ(g.Run("edit-race " + g.path + " --player 1").code, 2);  // neither -o nor --in-place
   const Bytes demo = test::DemoSave();
   EXPECT_EQ(test::ReadAll(g.path), std::string(demo.begin(), demo.end()));
+}
+
+// Descriptions hold the game's 8-bit characters: the listing and the JSON give them as UTF-8.
+TEST(Q3SaveRaces, DescriptionsWithHighCharactersPrintAsUtf8) {
+  DemoGame g;
+  std::vector<test::ZipMember> members;
+  for (const auto& m : test::DemoStringMembers()) {
+    std::string text = test::DemoMemberBytes(m);
+    if (m.name == "wStrings/wsRACEDESC.txt") {
+      std::string desc(m.text);
+      desc.replace(desc.find("Poor farmers"), 12, "Poor f\xE9rmers \xC9");
+      text = test::Utf16Text(desc);
+    }
+    members.push_back({std::string(m.name), text});
+  }
+  test::WriteDemoGameData(g.dir.File("game"));
+  test::WriteZip(g.dir.File("game/" + std::string(test::kDemoWStringsPath)), members);
+
+  const auto tables = g.Json("race-tables");  // parsing checks the UTF-8
+  EXPECT_EQ(tables["groups"][0]["options"][0]["text"], "Poor f\xC3\xA9rmers \xC3\x89");
+  const auto picks = g.Json("race-picks " + g.path + " --player 1");
+  EXPECT_EQ(picks["groups"][0]["options"][0]["text"], "Poor f\xC3\xA9rmers \xC3\x89");
+  const auto text = g.Run("race-tables");
+  EXPECT_NE(text.out.find("Poor f\xC3\xA9rmers \xC3\x89"), std::string::npos) << text.out;
 }
 
 TEST(Q3SaveRaces, RaceTablesThatCannotBeReadAreReported) {

@@ -796,6 +796,28 @@ TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {
   }
 }
 
+// The game data's names hold 8-bit characters as well: every list of the planet editor and
+// the region dialog shows 0xC9 as "É" and 0xE9 as "é".
+TEST_F(PlanetEditorDlgTest, NameListsShowTheCharactersTheBytesAre) {
+  PlanetNameLists lists = Editor().Lists();
+  for (auto* list : {&lists.biodiversity, &lists.fertility, &lists.gravity, &lists.terrain, &lists.minerals,
+                     &lists.habitability, &lists.ecosystems})
+    for (auto& name : *list) name = GameText::FromBytes("\xC9" + name.Bytes() + "\xE9");
+  PlanetEditor editor(galaxy, Planet(), habitability, 0, lists, sink);
+  ASSERT_TRUE(editor.Open());
+  CPlanetEditorDlg dlg(editor, context, sink);
+  QStringList shown = {dlg.findChild<QComboBox*>("gravity")->currentText(),
+                       dlg.findChild<QComboBox*>("biodiversity")->currentText(),
+                       dlg.findChild<QComboBox*>("minerals")->currentText(), dlg.Box("rating")->text()};
+  for (int column = 1; column <= 3; ++column) shown << dlg.Regions()->topLevelItem(0)->text(column);
+  CRegionDlg region(context, lists, Planet().regions[0], false);
+  shown << region.Terrain()->currentText() << region.BaseEcosystem()->currentText();
+  for (const QString& text : shown) {
+    EXPECT_TRUE(text.startsWith(QStringLiteral("É"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("é"))) << text.toStdString();
+  }
+}
+
 TEST_F(PlanetEditorDlgTest, HabitabilityDialogNeedsBothColumns) {
   PlanetNameLists lists;
   lists.habitability = {"Unrated"_gt, "Ideal"_gt, "Good"_gt};
