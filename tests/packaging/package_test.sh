@@ -70,10 +70,14 @@ case $check in
     sonames=$(readelf -d "$root/usr/bin/q3save" "$root/usr/bin/q3edit" |
       sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort -u)
     for soname in $sonames; do
-      path=$(ldconfig -p | awk -v s="$soname" '$1 == s {print $NF; exit}')
-      owner=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")")
+      # awk reads the whole list: leaving early would end ldconfig with SIGPIPE, which
+      # pipefail turns into a silent failure of the test once the list outgrows a pipe.
+      path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !p {p = $NF} END {print p}')
+      [ -n "$path" ] || fail "ldconfig knows no $soname"
+      owner=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(realpath "$path")") ||
+        fail "no package owns $path (of $soname)"
       lib=${owner%%:*}
-      sed -e 's/ ([^)]*)//g' -e 's/, /\n/g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib (of $soname)"
+      grep -qxF "$lib" <<<"$(sed -e 's/ ([^)]*)//g' -e 's/, /\n/g' <<<"$depends")" || fail "Depends lacks $lib (of $soname)"
     done
     grep -q libqt6widgets6 <<<"$depends" && grep -q libminizip1 <<<"$depends" ||
       fail "Depends lacks Qt 6 Widgets or minizip"
@@ -84,7 +88,9 @@ case $check in
     # The programs of the unpacked package run from there.
     [ "$("$root/usr/bin/q3save" --version)" = "q3save $Q3_VERSION" ] || fail "q3save --version"
     [ "$("$root/usr/bin/q3edit" --version)" = "q3edit $Q3_VERSION" ] || fail "q3edit --version"
-    "$root/usr/bin/q3save" --help | grep -q '^Usage: q3save' || fail "q3save --help"
+    # Output is taken whole before grep reads it: a grep that leaves at its first match would
+    # end the writer with SIGPIPE, which pipefail counts as a failure.
+    grep -q '^Usage: q3save' <<<"$("$root/usr/bin/q3save" --help)" || fail "q3save --help"
     ;;
 
   validate)
@@ -126,7 +132,7 @@ case $check in
         grep -qF -- "$option" <<<"$section" || fail "the manual page's $command lacks $option"
       done
     done
-    zcat "$root/usr/share/man/man1/q3edit.1.gz" | sed 's/\\-/-/g' | grep -q -- '--dialog' ||
+    grep -q -- '--dialog' <<<"$(zcat "$root/usr/share/man/man1/q3edit.1.gz" | sed 's/\\-/-/g')" ||
       fail "q3edit(1) lacks --dialog"
     # man formats both pages without complaint.
     for page in q3save q3edit; do
