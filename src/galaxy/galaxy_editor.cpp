@@ -12,7 +12,12 @@ SystemBoxes BoxesOf(const SystemRecord& system) {
 
 bool NameMatchesFilter(const GameText& nameText, const GameText& filterText) {
   const std::string_view name = nameText.Bytes(), filter = filterText.Bytes();
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  // Case is folded for the Latin-1 letters the game stores ("É" finds "é"); 0xD7 is "×".
+  auto lower = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool upper = (b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7);
+    return upper ? char(b + 0x20) : c;
+  };
   const auto it = std::search(name.begin(), name.end(), filter.begin(), filter.end(),
                               [&](char a, char b) { return lower(a) == lower(b); });
   return it != name.end() || filter.empty();

@@ -227,7 +227,9 @@ TEST(GalaxyEditor, FilterMatchesAnywhereIgnoringCase) {
     bool matches;
   };
   for (const Case& c : {Case{"Aldebaran", "", true}, Case{"Aldebaran", "deb", true}, Case{"Aldebaran", "ALDE", true},
-                        Case{"Aldebaran", "xx", false}, Case{"Orun", "orun ii", false}, Case{"", "a", false}})
+                        Case{"Aldebaran", "xx", false}, Case{"Orun", "orun ii", false}, Case{"", "a", false},
+                        Case{"\xC9toile", "\xE9to", true}, Case{"\xE9toile", "\xC9TOILE", true},
+                        Case{"\xD7", "\xF7", false}, Case{"\xDF", "\xFF", false}})
     EXPECT_EQ(NameMatchesFilter(GameText::FromBytes(c.name), GameText::FromBytes(c.filter)), c.matches)
         << c.name << " / " << c.filter;
 }
