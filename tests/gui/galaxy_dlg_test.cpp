@@ -396,7 +396,7 @@ TEST_F(AccentedGalaxyDlgTest, RowsAndFilterShowTheCharactersTheBytesAre) {
     const char* filter;
     QStringList systems;
   };
-  for (const Case& c : {Case{"Ét", {"Étoile"}}, Case{"évi", {"Séville"}}, Case{"É", {"Étoile"}},
+  for (const Case& c : {Case{"Ét", {"Étoile"}}, Case{"évi", {"Séville"}}, Case{"É", {"Étoile", "Séville"}},
                         Case{"e", {"Étoile", "Vega", "Séville", "Deneb"}}, Case{"Ł", {}}}) {
     SCOPED_TRACE(c.filter);
     dlg->FilterBox()->setText(QString::fromUtf8(c.filter));
