@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/document.h"
 #include "ships/component_edit.h"
 #include "ships/component_kinds.h"
@@ -169,24 +171,38 @@ TEST(ShipEditorHull, ListsWithoutTheDesignsPartsSelectNothingAndAMissingPartKeep
   EXPECT_TRUE(editor.SelectKey(HullList::HullType, "ARMA").has_value());  // not a hull
 }
 
-// The demo shows every design at its best: each opens with all four hull boxes on its parts.
-TEST(ShipEditorHull, EveryDemoDesignOpensWithItsFourHullPartsSelected) {
+// Opens the Ship Editor core on every design of the demo savegame, in turn; returns how many.
+int ForEachDemoDesign(const std::function<void(ShipEditor&)>& visit) {
   RecordingSink sink;
   NullProgress progress;
   auto parsed = ParseDocument(test::DemoSave(), sink, progress);
-  ASSERT_TRUE(parsed.document);
+  if (!parsed.document) {
+    ADD_FAILURE() << "the demo savegame does not open";
+    return 0;
+  }
   const Document& doc = *parsed.document;
   int designs = 0;
   for (const auto& slot : doc.players.slots) {
     for (const auto& location : slot.designs) {
       auto editor = ShipEditor::Open(doc.image, location, doc.techs);
-      ASSERT_TRUE(editor);
+      if (!editor) {
+        ADD_FAILURE() << "a demo design does not open";
+        continue;
+      }
       SCOPED_TRACE(GameTextToUtf8(editor->Design().name));
-      for (HullList list : {HullList::ShipType, HullList::HullType, HullList::ArmorType, HullList::ArmorThickness})
-        EXPECT_GE(editor->List(list).selected, 0) << int(list);
+      visit(*editor);
       ++designs;
     }
   }
+  return designs;
+}
+
+// The demo shows every design at its best: each opens with all four hull boxes on its parts.
+TEST(ShipEditorHull, EveryDemoDesignOpensWithItsFourHullPartsSelected) {
+  const int designs = ForEachDemoDesign([](ShipEditor& editor) {
+    for (HullList list : {HullList::ShipType, HullList::HullType, HullList::ArmorType, HullList::ArmorThickness})
+      EXPECT_GE(editor.List(list).selected, 0) << int(list);
+  });
   EXPECT_GE(designs, 4);
 }
 
@@ -198,28 +214,19 @@ TEST(ShipEditorHull, EveryDemoWeaponHoldsWhatItsTableGives) {
   test::WriteDemo(dir.Path().string());
   const std::string archive = dir.File("game/" + std::string(test::kDemoSpreadsheetsPath));
   const WeaponTablePaths paths{archive, archive, archive};
-  RecordingSink parseSink, sink;
-  NullProgress progress;
-  auto parsed = ParseDocument(test::DemoSave(), parseSink, progress);
-  ASSERT_TRUE(parsed.document);
-  const Document& doc = *parsed.document;
+  RecordingSink sink;
   int weapons = 0;
-  for (const auto& slot : doc.players.slots) {
-    for (const auto& location : slot.designs) {
-      auto editor = ShipEditor::Open(doc.image, location, doc.techs);
-      ASSERT_TRUE(editor);
-      SCOPED_TRACE(GameTextToUtf8(editor->Design().name));
-      const Bytes before = WriteDesign(editor->Design());
-      for (std::size_t line = 0; line < editor->LineCount(); ++line) {
-        auto form = editor->EditForm(int(line));
-        if (!dynamic_cast<WeaponTableForm*>(form.get())) continue;
-        ASSERT_TRUE(LoadWeaponTable(*form, paths, sink)) << line;
-        EXPECT_TRUE(form->Ok()) << line;
-        ++weapons;
-      }
-      EXPECT_EQ(WriteDesign(editor->Design()), before);
+  ForEachDemoDesign([&](ShipEditor& editor) {
+    const Bytes before = WriteDesign(editor.Design());
+    for (std::size_t line = 0; line < editor.LineCount(); ++line) {
+      auto form = editor.EditForm(int(line));
+      if (!dynamic_cast<WeaponTableForm*>(form.get())) continue;
+      ASSERT_TRUE(LoadWeaponTable(*form, paths, sink)) << line;
+      EXPECT_TRUE(form->Ok()) << line;
+      ++weapons;
     }
-  }
+    EXPECT_EQ(WriteDesign(editor.Design()), before);
+  });
   EXPECT_EQ(sink.messages, std::vector<std::string>{});
   EXPECT_GE(weapons, 4);  // a laser, a missile, a fighter and the fortress's lance
 }
