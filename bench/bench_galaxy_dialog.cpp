@@ -15,9 +15,9 @@
 
 #include "app/document.h"
 #include "galaxy/galaxy_editor.h"
-#include "galaxy/gui/galaxy_dlg.h"
-#include "galaxy/gui/galaxy_map.h"
-#include "platform/gui/editor_style.h"
+#include "gui/galaxy/galaxy_dlg.h"
+#include "gui/galaxy/galaxy_map.h"
+#include "gui/widgets/editor_style.h"
 #include "ratio_reporter.h"
 #include "support/galaxy_builder.h"
 #include "support/save_builder.h"

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "app/gui/main_dlg.h"
 #include "bench_common.h"
+#include "gui/shell/main_dlg.h"
 #include "player_heavy.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "gamedata/game_archive.h"
 #include "platform/native.h"
+#include "ships/weapon_tables.h"
 
 namespace q3 {
 
@@ -15,31 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-#define Q3_SEP "\\"
-#else
-#define Q3_SEP "/"
-#endif
-
-#define Q3_SPREADSHEETS \
-  Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "Common" Q3_SEP "Spreadsheets.qvd"
-#define Q3_WSTRINGS Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData" Q3_SEP "English" Q3_SEP "wStrings.qvd"
+constexpr NativePath kSpreadsheetsPath("/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd");
+constexpr NativePath kWStringsPath("/GameDataSets/Classic_01/GameData/English/wStrings.qvd");
+constexpr NativePath kGameDataPath("/GameDataSets/Classic_01/GameData");
+constexpr std::string_view kSpreadsheets = kSpreadsheetsPath.View();
+constexpr std::string_view kWStrings = kWStringsPath.View();
 
 constexpr std::array<SlotInfo, kSlotCount> kSlotInfo = {{
-    {"FighterWeapons.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"MissileInfo.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"PlayerColors.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"wsTechnology.txt", "wStrings.qvd", Q3_WSTRINGS},
-    {"WeaponsTable.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"wsEnumsPlanetary.txt", "wStrings.qvd", Q3_WSTRINGS},
-    {"wsUIElem.txt", "wStrings.qvd", Q3_WSTRINGS},
-    {"Habitability.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"RaceModifiers.txt", "Spreadsheets.qvd", Q3_SPREADSHEETS},
-    {"wsRaceDesc.txt", "wStrings.qvd", Q3_WSTRINGS},
+    {"FighterWeapons.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"MissileInfo.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"PlayerColors.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"wsTechnology.txt", "wStrings.qvd", kWStrings},
+    {"WeaponsTable.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"wsEnumsPlanetary.txt", "wStrings.qvd", kWStrings},
+    {"wsUIElem.txt", "wStrings.qvd", kWStrings},
+    {"Habitability.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"RaceModifiers.txt", "Spreadsheets.qvd", kSpreadsheets},
+    {"wsRaceDesc.txt", "wStrings.qvd", kWStrings},
 }};
 
-constexpr std::string_view kGameDataFolder = Q3_SEP "GameDataSets" Q3_SEP "Classic_01" Q3_SEP "GameData";
-constexpr std::string_view kSep = Q3_SEP;
+constexpr std::string_view kGameDataFolder = kGameDataPath.View();
+constexpr std::string_view kSep{&kPathSeparator, 1};
 
 // The start-up check begins with the planet enumerations, then runs through the rest.
 constexpr std::array<int, kSlotCount> kCheckOrder = {5, 0, 1, 2, 3, 4, 6, 7, 8, 9};

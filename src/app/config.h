@@ -11,9 +11,10 @@
 #include "galaxy/planet_editor.h"
 #include "platform/install_folder.h"
 #include "platform/messages.h"
-#include "ships/weapon_tables.h"
 
 namespace q3 {
+
+struct WeaponTablePaths;  // ships/weapon_tables.h, where the tables are read
 
 inline constexpr std::string_view kInstallationNotFound =
     "Quorvane 3 Installation not found - Some features will not work";

@@ -13,10 +13,10 @@
 
 #include "app/config.h"
 #include "app/document.h"
+#include "gamedata/game_text.h"
 #include "gamedata/string_table.h"
 #include "platform/file_ops.h"
 #include "platform/messages.h"
-#include "save/game_text.h"
 
 namespace q3::cli {
 

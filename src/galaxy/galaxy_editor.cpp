@@ -23,6 +23,10 @@ bool NameMatchesFilter(const GameText& nameText, const GameText& filterText) {
   return it != name.end() || filter.empty();
 }
 
+bool NameMatchesFilter(const GameText& name, const GameTextResult& typed) {
+  return typed.Ok() && NameMatchesFilter(name, typed.text);
+}
+
 GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slots, int playerCount, MessageSink& sink)
     : image_(image),
       slots_(slots),
@@ -31,6 +35,15 @@ GalaxyEditor::GalaxyEditor(SaveImage& image, const std::vector<PlayerSlot>& slot
       galaxy_(image) {}
 
 GalaxyEditor::~GalaxyEditor() { image_.Unmark(); }
+
+GameText GalaxyEditor::TypedName(const GameTextResult& typed) const {
+  if (typed.Ok()) return typed.text;
+  return current_ >= 0 ? System(current_).name : GameText();
+}
+
+SystemBoxes GalaxyEditor::TypedBoxes(const GameTextResult& name, std::string x, std::string y, std::string z) const {
+  return {TypedName(name), std::move(x), std::move(y), std::move(z)};
+}
 
 bool GalaxyEditor::Open(Progress& progress, const Bytes* opened) {
   // What ImageChanged compares with: the caller's bytes, or a copy the image takes once

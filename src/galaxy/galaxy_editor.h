@@ -29,8 +29,10 @@ struct SystemBoxes {
 SystemBoxes BoxesOf(const SystemRecord& system);
 
 // Whether a system name passes the list's type-to-filter box: the typed text anywhere in the
-// name, ignoring the case of ASCII letters; an empty filter passes everything.
+// name, ignoring the case of letters (ASCII and Latin-1); an empty filter passes everything.
 bool NameMatchesFilter(const GameText& name, const GameText& filter);
+// The filter as typed: one with a character no game text can hold matches nothing.
+bool NameMatchesFilter(const GameText& name, const GameTextResult& typed);
 
 // Orders system numbers by name, byte by byte, ascending; equal names keep their order. The
 // header click of the System list and of the starlane dialog's list.
@@ -80,6 +82,11 @@ class GalaxyEditor {
   // SelectSystem: the boxes are committed into the current system (when there is one), then
   // `system` becomes current; returns what its boxes show. An invalid number changes nothing.
   std::optional<SystemBoxes> SelectSystem(int system, const SystemBoxes& typed);
+  // The System Name box's text as a name: one with a character the savegame cannot hold keeps
+  // the current system's stored name (the box says why and OK refuses it).
+  GameText TypedName(const GameTextResult& typed) const;
+  // The boxes as the user left them, the name through TypedName.
+  SystemBoxes TypedBoxes(const GameTextResult& name, std::string x, std::string y, std::string z) const;
   // ToggleExplored on a right-clicked row: SelectSystem, then the flip. True when it flipped
   // (only systems of kind 'S').
   bool ToggleExplored(int system, const SystemBoxes& typed);

@@ -34,6 +34,12 @@ std::optional<MapScene::Bounds> MapScene::Extent() const {
   return b;
 }
 
+double FitScale(const MapScene::Bounds& extent, double width, double height) {
+  const double w = std::max(extent.max.x - extent.min.x, 1e-6), h = std::max(extent.max.y - extent.min.y, 1e-6);
+  const double scale = std::min(width / w, height / h);
+  return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
 std::uint32_t OwnerColour(const std::vector<PlayerSlot>& slots, std::uint8_t playerNumber) {
   for (const auto& s : slots)
     if (s.id == playerNumber) return SharedPlayerColours()[int(s.colour % PlayerColourTable::kCount)];

@@ -37,6 +37,10 @@ inline constexpr double kMapRingRadius = 6;
 inline constexpr double kMapRingStep = 3;
 inline constexpr double kMapRingWidth = 2;
 
+// A system's name starts right of its outermost ring and a little below its centre.
+inline constexpr double MapNameOffset(std::size_t rings) { return kMapRingRadius + kMapRingStep * double(rings) + 2; }
+inline constexpr double kMapNameDown = 4;
+
 struct MapPoint {
   double x = 0, y = 0;
   bool operator==(const MapPoint&) const = default;
@@ -66,6 +70,10 @@ struct MapScene {
   };
   std::optional<Bounds> Extent() const;
 };
+
+// The scale at which an extent fills a canvas of width x height pixels, the longer way; a single
+// system or a line of them still gets a scale (1 where nothing finite fits).
+double FitScale(const MapScene::Bounds& extent, double width, double height);
 
 // The colour of the player with a player number: the colour of the first slot carrying it,
 // from the shared player colour table; kMapUnknownOwner when no slot carries it.

@@ -1,10 +1,11 @@
 #include "galaxy/map_svg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
-#include "save/game_text.h"
+#include "gamedata/game_text.h"
 
 namespace q3 {
 
@@ -61,12 +62,9 @@ std::string XmlText(const GameText& gameText) {
 }  // namespace
 
 std::string MapSvg(const MapScene& scene, const MapSvgOptions& options) {
-  // The same fit as the map's "Fit": the longer extent fills the canvas, a single system or a
-  // line of them still gets a scale.
+  // The map's own fit into a square canvas: the longer extent fills it.
   const auto extent = scene.Extent().value_or(MapScene::Bounds{});
-  const double w = std::max(extent.max.x - extent.min.x, 1e-6), h = std::max(extent.max.y - extent.min.y, 1e-6);
-  double scale = options.size / std::max(w, h);
-  if (!std::isfinite(scale) || scale <= 0) scale = 1;
+  const double scale = FitScale(extent, options.size, options.size);
   const double right = options.names ? kNamesMargin : kMargin;
   const double width = std::ceil((extent.max.x - extent.min.x) * scale + kMargin + right);
   const double height = std::ceil((extent.max.y - extent.min.y) * scale + 2 * kMargin);
@@ -110,15 +108,23 @@ std::string MapSvg(const MapScene& scene, const MapSvgOptions& options) {
   if (options.names) {
     out += "<g id=\"names\" font-family=\"sans-serif\" font-size=\"11\">\n";
     for (const auto& s : scene.systems) {
-      const double dx = kMapRingRadius + kMapRingStep * double(s.rings.size()) + 2;
-      out += "<text x=\"" + Num((s.at.x - extent.min.x) * scale + kMargin + dx) + "\" y=\"" +
-             Num((s.at.y - extent.min.y) * scale + kMargin + 4) + "\" fill=\"" +
+      out += "<text x=\"" + Num((s.at.x - extent.min.x) * scale + kMargin + MapNameOffset(s.rings.size())) + "\" y=\"" +
+             Num((s.at.y - extent.min.y) * scale + kMargin + kMapNameDown) + "\" fill=\"" +
              Hex(s.explored ? kMapName : kMapDimmedName) + "\">" + XmlText(s.name) + "</text>\n";
     }
     out += "</g>\n";
   }
   out += "</svg>\n";
   return out;
+}
+
+MapImageFormat MapImageFormatFor(std::string_view path) {
+  constexpr std::string_view svg = ".svg";
+  if (path.size() < svg.size()) return MapImageFormat::Png;
+  const std::string_view end = path.substr(path.size() - svg.size());
+  const bool isSvg = std::equal(end.begin(), end.end(), svg.begin(),
+                                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return isSvg ? MapImageFormat::Svg : MapImageFormat::Png;
 }
 
 }  // namespace q3

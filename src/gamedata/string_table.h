@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamedata/game_archive.h"
-#include "save/game_text.h"
+#include "gamedata/game_text.h"
 
 namespace q3 {
 

@@ -12,6 +12,24 @@
 
 namespace q3 {
 
+// The separator of this system's paths, the one place that asks which system it is.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// A path written with '/' in the source, spelt with this system's separator at compile time:
+//   static constexpr NativePath kFolder("/GameDataSets/Classic_01");  ... kFolder.View()
+template <std::size_t N>
+struct NativePath {
+  char text[N]{};
+  constexpr NativePath(const char (&path)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = path[i] == '/' ? kPathSeparator : path[i];
+  }
+  constexpr std::string_view View() const { return {text, N - 1}; }
+};
+
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/game_text.h"
 #include "platform/messages.h"
-#include "save/game_text.h"
 
 namespace q3 {
 

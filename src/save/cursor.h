@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/game_text.h"
 #include "save/codec.h"
-#include "save/game_text.h"
 
 namespace q3 {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/game_text.h"
 #include "platform/messages.h"
 #include "save/cursor.h"
-#include "save/game_text.h"
 #include "save/image.h"
 
 namespace q3 {

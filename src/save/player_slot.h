@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "save/game_text.h"
+#include "gamedata/game_text.h"
 
 namespace q3 {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/game_text.h"
 #include "save/components.h"
 #include "save/cursor.h"
-#include "save/game_text.h"
 #include "save/image.h"
 #include "save/player_slot.h"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "gamedata/game_text.h"
 #include "platform/messages.h"
-#include "save/game_text.h"
 
 namespace q3 {
 

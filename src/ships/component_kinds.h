@@ -10,7 +10,7 @@
 //   2. Put its factory into the kind's row of the table in component_kinds.cpp
 //      (kKinds[...].makeForm). A row whose makeForm is null is listed in "Add Component" but
 //      cannot be added or edited yet.
-//   3. GUI: register the kind's Qt dialog in ships/gui/component_dialogs.cpp (one row of the
+//   3. GUI: register the kind's Qt dialog in gui/ships/component_dialogs.cpp (one row of the
 //      same shape); the dialog holds the concrete form and moves values between it and widgets.
 // The Components line and the Details rows are written here for every kind already.
 #include <memory>

@@ -1,5 +1,6 @@
 #include "ships/ship_list.h"
 
+#include "platform/native.h"
 #include "save/ship_design.h"
 
 namespace q3 {
@@ -16,12 +17,8 @@ std::vector<ListedDesign> ListDesigns(const SaveImage& image, const PlayerSlot& 
 }
 
 std::string ShipFileFolder(const std::string& installFolder) {
-#ifdef _WIN32
-  constexpr std::string_view common = "\\GameDataSets\\Classic_01\\GameData\\Common\\";
-#else
-  constexpr std::string_view common = "/GameDataSets/Classic_01/GameData/Common/";
-#endif
-  return installFolder.empty() ? std::string() : installFolder + std::string(common);
+  static constexpr NativePath common("/GameDataSets/Classic_01/GameData/Common/");
+  return installFolder.empty() ? std::string() : installFolder + std::string(common.View());
 }
 
 std::string ExportFileName(const std::string& installFolder, std::string_view lineText) {

@@ -234,6 +234,25 @@ TEST(GalaxyEditor, FilterMatchesAnywhereIgnoringCase) {
         << c.name << " / " << c.filter;
 }
 
+TEST(GalaxyEditor, TypedTextTheSavegameCannotHold) {
+  // A filter with such a character matches nothing, not even the empty name; a name with one
+  // keeps the stored name of the current system.
+  const GameTextResult unstorable = GameTextFromUtf8("\xE2\x82\xAC");  // the euro sign
+  ASSERT_FALSE(unstorable.Ok());
+  EXPECT_FALSE(NameMatchesFilter(""_gt, unstorable));
+  EXPECT_TRUE(NameMatchesFilter("Aldebaran"_gt, GameTextFromUtf8("deb")));
+
+  Editor e(Plan());
+  ASSERT_TRUE(e.ok);
+  EXPECT_EQ(e.editor.TypedName(unstorable), GameText());  // no current system
+  ASSERT_TRUE(e.editor.SelectSystem(0, {}));
+  const GameText stored = e.editor.System(0).name;
+  const SystemBoxes boxes = e.editor.TypedBoxes(unstorable, "1", "2", "3");
+  EXPECT_EQ(boxes.name, stored);
+  EXPECT_EQ(boxes.x + boxes.y + boxes.z, "123");
+  EXPECT_EQ(e.editor.TypedName(GameTextFromUtf8("\xC3\x89toile")), "\xC9toile"_gt);
+}
+
 TEST(GalaxyEditor, NamesTheEditForUndo) {
   Editor e(Plan());
   ASSERT_TRUE(e.ok);

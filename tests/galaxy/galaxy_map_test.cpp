@@ -256,5 +256,27 @@ TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   EXPECT_NE(MapSvg(MapScene{}).find("</svg>"), std::string::npos);
 }
 
+TEST(GalaxyMap, ImageFormatFollowsTheNameEnding) {
+  struct Case {
+    const char* path;
+    MapImageFormat format;
+  };
+  for (const Case& c : {Case{"map.svg", MapImageFormat::Svg}, Case{"MAP.SVG", MapImageFormat::Svg},
+                        Case{"a/b.Svg", MapImageFormat::Svg}, Case{".svg", MapImageFormat::Svg},
+                        Case{"map.png", MapImageFormat::Png}, Case{"svg", MapImageFormat::Png},
+                        Case{"map.svg.png", MapImageFormat::Png}, Case{"", MapImageFormat::Png}})
+    EXPECT_EQ(MapImageFormatFor(c.path), c.format) << c.path;
+}
+
+TEST(GalaxyMap, FitScaleFillsTheCanvasTheLongerWay) {
+  const MapScene::Bounds wide{{-10, 5}, {30, 15}};  // 40 x 10
+  EXPECT_DOUBLE_EQ(FitScale(wide, 800, 800), 20);
+  EXPECT_DOUBLE_EQ(FitScale(wide, 400, 1000), 10);
+  EXPECT_DOUBLE_EQ(FitScale(wide, 4000, 100), 10);
+  // One system: a scale all the same; no room at all: 1.
+  EXPECT_GT(FitScale({{3, 3}, {3, 3}}, 800, 800), 0);
+  EXPECT_DOUBLE_EQ(FitScale(wide, 0, 800), 1);
+}
+
 }  // namespace
 }  // namespace q3

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/gui/about_dlg.h"
-#include "app/gui/message_box.h"
-#include "app/gui/user_dialogs.h"
+#include "gui/shell/about_dlg.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/user_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 

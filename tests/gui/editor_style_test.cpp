@@ -1,4 +1,4 @@
-#include "platform/gui/editor_style.h"
+#include "gui/widgets/editor_style.h"
 
 #include <gtest/gtest.h>
 

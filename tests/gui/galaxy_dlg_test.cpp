@@ -1,4 +1,4 @@
-#include "galaxy/gui/galaxy_dlg.h"
+#include "gui/galaxy/galaxy_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,21 @@
 #include <QTreeWidget>
 
 #include "app/config.h"
-#include "app/gui/main_dlg.h"
-#include "app/gui/progress_wnd.h"
-#include "galaxy/gui/galaxy_map.h"
-#include "galaxy/gui/planet_editor_dlg.h"
-#include "galaxy/gui/star_lanes_dlg.h"
 #include "gamedata/player_colours.h"
+#include "gui/galaxy/galaxy_map.h"
+#include "gui/galaxy/planet_editor_dlg.h"
+#include "gui/galaxy/star_lanes_dlg.h"
+#include "gui/shell/main_dlg.h"
+#include "gui/shell/progress_wnd.h"
 #include "gui/stand_ins.h"
-#include "platform/gui/row_list.h"
+#include "gui/widgets/row_list.h"
 #include "save/planets.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
 #include "support/galaxy_builder.h"
+#include "support/game_text.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {

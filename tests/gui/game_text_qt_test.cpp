@@ -1,4 +1,4 @@
-#include "platform/gui/game_text_qt.h"
+#include "gui/widgets/game_text_qt.h"
 
 #include <gtest/gtest.h>
 

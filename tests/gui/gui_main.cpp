@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "platform/gui/editor_style.h"
+#include "gui/widgets/editor_style.h"
 
 namespace {
 // The offscreen platform says so whenever a window asks for what it cannot do; that is noise.

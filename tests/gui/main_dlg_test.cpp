@@ -1,4 +1,4 @@
-#include "app/gui/main_dlg.h"
+#include "gui/shell/main_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "app/gui/diff_dlg.h"
-#include "app/gui/spin_edit.h"
-#include "app/gui/user_guide_dlg.h"
+#include "gui/shell/diff_dlg.h"
+#include "gui/shell/user_guide_dlg.h"
+#include "gui/ships/component_dialogs.h"
 #include "gui/stand_ins.h"
-#include "ships/gui/component_dialogs.h"
-#include "support/native.h"
+#include "gui/widgets/spin_edit.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
+#include "support/native.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 
@@ -210,8 +210,7 @@ TEST_F(MainDlgTest, CommandsNeedingAFileAreDisabledUntilOneIsLoaded) {
   const QStringList needFile{"Save",    "Save As", "Compare with Backup", "Compare with File...", "Galaxy",
                              "Players", "Ships"};
   for (const QString& text : needFile) EXPECT_FALSE(action(text)->isEnabled()) << text.toStdString();
-  for (const char* text : {"Open", "Exit", "Settings", "About"})
-    EXPECT_TRUE(action(text)->isEnabled()) << text;
+  for (const char* text : {"Open", "Exit", "Settings", "About"}) EXPECT_TRUE(action(text)->isEnabled()) << text;
   Open(Write("Demo.GAM", test::DemoSave()));
   for (const QString& text : needFile) EXPECT_TRUE(action(text)->isEnabled()) << text.toStdString();
   // A failed Open keeps the loaded savegame and its commands.

@@ -1,4 +1,4 @@
-#include "players/gui/player_editor_dlg.h"
+#include "gui/players/player_editor_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/gui/main_dlg.h"
+#include "gui/players/colour_combo_box.h"
+#include "gui/players/race_editor_dlg.h"
+#include "gui/shell/main_dlg.h"
 #include "gui/stand_ins.h"
-#include "players/gui/colour_combo_box.h"
-#include "players/gui/race_editor_dlg.h"
 #include "save/codec.h"
 #include "support/demo.h"
+#include "support/game_text.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/gui/progress_wnd.h"
+#include "gui/shell/progress_wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -12,19 +12,19 @@
 #include <functional>
 
 #include "app/config.h"
-#include "app/gui/spin_edit.h"
+#include "gui/ships/add_component_dlg.h"
+#include "gui/ships/component_dialogs.h"
+#include "gui/ships/ship_editor_dlg.h"
+#include "gui/ships/ship_list_dlg.h"
 #include "gui/stand_ins.h"
+#include "gui/widgets/spin_edit.h"
 #include "ships/design_file.h"
-#include "ships/gui/add_component_dlg.h"
-#include "ships/gui/component_dialogs.h"
-#include "ships/gui/ship_editor_dlg.h"
-#include "ships/gui/ship_list_dlg.h"
 #include "ships/ship_list.h"
 #include "support/demo.h"
+#include "support/game_text.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
-#include "support/game_text.h"
 
 namespace q3 {
 namespace {
@@ -244,8 +244,8 @@ TEST_F(ShipDialogsTest, TechnologyNamesShowTheCharactersTheBytesAre) {
   auto* components = Find<QListWidget>(editor, "components");
   SelectRow(components, 2);  // the Class III Shield
   std::vector<QString> shown = {Find<QComboBox>(editor, "hullType")->currentText(),
-                                Find<QComboBox>(editor, "armorType")->currentText(),
-                                components->item(2)->text().mid(3), Find<QLabel>(editor, "detail5")->text()};
+                                Find<QComboBox>(editor, "armorType")->currentText(), components->item(2)->text().mid(3),
+                                Find<QLabel>(editor, "detail5")->text()};
   answers.push_back([&shown](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "Shields");
     shown.push_back(Find<QComboBox>(d, "technology")->currentText());

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/user_dialogs.h"
+#include "gui/shell/user_dialogs.h"
 
 namespace q3::test {
 

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/gui/editor_app.h"
-#include "app/gui/settings_dlg.h"
-#include "support/native.h"
+#include "gui/shell/editor_app.h"
+#include "gui/shell/settings_dlg.h"
 #include "gui/stand_ins.h"
 #include "support/demo.h"
+#include "support/native.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 const std::string kSpreadsheets = test::Native("/GameDataSets/Classic_01/GameData/Common/Spreadsheets.qvd");
 const std::string kWStrings = test::Native("/GameDataSets/Classic_01/GameData/English/wStrings.qvd");
-const std::string kLooseTechnology = test::Native("/GameDataSets/Classic_01/GameData/English/wStrings/wsTechnology.txt");
+const std::string kLooseTechnology =
+    test::Native("/GameDataSets/Classic_01/GameData/English/wStrings/wsTechnology.txt");
 
 struct Install {
   test::TempDir dir;

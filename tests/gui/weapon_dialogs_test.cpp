@@ -1,4 +1,4 @@
-#include "ships/gui/weapon_dialogs.h"
+#include "gui/ships/weapon_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/gui/spin_edit.h"
+#include "gui/ships/component_dialogs.h"
+#include "gui/widgets/spin_edit.h"
 #include "ships/component_edit.h"
-#include "ships/gui/component_dialogs.h"
 #include "ships/weapon_kinds.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <ostream>
 
-#include "save/game_text.h"
+#include "gamedata/game_text.h"
 
 namespace q3 {
 

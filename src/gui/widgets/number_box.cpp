@@ -1,0 +1,50 @@
+#include "gui/widgets/number_box.h"
+
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLocale>
+
+namespace q3 {
+
+namespace {
+
+void MarkWhileIncomplete(QLineEdit& box, const QString& what) {
+  auto check = [&box, what] {
+    const bool ok = box.hasAcceptableInput();
+    box.setToolTip(ok ? QString() : what);
+    box.setStyleSheet(ok ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c00000; }"));
+  };
+  QObject::connect(&box, &QLineEdit::textChanged, &box, check);
+  check();
+}
+
+}  // namespace
+
+void MakeWholeNumberBox(QLineEdit& box, int bottom, int top) {
+  auto* validator = new QIntValidator(bottom, top, &box);
+  validator->setLocale(QLocale::c());
+  box.setValidator(validator);
+  MarkWhileIncomplete(box, QStringLiteral("A whole number from %1 to %2").arg(bottom).arg(top));
+}
+
+void MakeDecimalNumberBox(QLineEdit& box) {
+  auto* validator = new QDoubleValidator(&box);
+  validator->setNotation(QDoubleValidator::StandardNotation);
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  validator->setLocale(c);
+  box.setValidator(validator);
+  MarkWhileIncomplete(box, QStringLiteral("A number, such as -12.5"));
+}
+
+bool NumberBoxesOk(std::initializer_list<QLineEdit*> boxes) {
+  for (QLineEdit* box : boxes) {
+    if (box->hasAcceptableInput()) continue;
+    box->setFocus();
+    box->selectAll();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace q3
