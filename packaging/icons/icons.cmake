@@ -6,8 +6,14 @@ set(Q3_ICON_SIZES 16 22 24 32 48 64 128 256)
 # q3_render_icon_pngs(OUT_DIR PNGS_VAR): adds the rules that write OUT_DIR/<size>.png, in the
 # calling folder (its targets may list the files as sources), and names the files in PNGS_VAR.
 function(q3_render_icon_pngs out_dir pngs_var)
-  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  # Without rsvg-convert the programs still build, without their rendered icons.
+  find_program(RSVG_CONVERT rsvg-convert)
   set(pngs)
+  if(NOT RSVG_CONVERT)
+    message(STATUS "rsvg-convert not found: the icons are not rendered (librsvg2-bin has it)")
+    set(${pngs_var} "" PARENT_SCOPE)
+    return()
+  endif()
   foreach(size ${Q3_ICON_SIZES})
     set(png ${out_dir}/${size}.png)
     add_custom_command(
