@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "gamedata/string_table.h"
 #include "platform/native.h"
@@ -23,11 +22,6 @@ std::string GameArgument(const WriteTarget& target) {
   } catch (const CLI::Error&) {
     return {};
   }
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace
@@ -112,7 +106,15 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target) {
   return SaveDocument(doc, path, ctx.sink, target.inPlace) ? 0 : kExitFailure;
 }
 
-int WriteExport(Context& ctx, const std::string& output, std::string_view bytes) {
+bool CheckExportTarget(Context& ctx, const std::string& game, const std::string& output) {
+  if (output == "-" || !SameFile(output, game)) return true;
+  ctx.sink.subject = output;
+  ctx.sink.Report(kExportIsTheSavegame);
+  return false;
+}
+
+int WriteExport(Context& ctx, const std::string& game, const std::string& output, std::string_view bytes) {
+  if (!CheckExportTarget(ctx, game, output)) return kExitUsage;
   if (output == "-") {
     std::cout.flush();
     UseBinaryStandardOutput();

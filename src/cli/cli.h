@@ -77,9 +77,12 @@ inline std::string Printable(const GameText& text) { return GameTextToUtf8(text)
 // The same for other 8-bit text of the game data (spreadsheet cells, string-table lines).
 inline std::string PrintableBytes(std::string_view bytes) { return GameTextToUtf8(GameText::FromBytes(bytes)); }
 
-// Writes what an export command made: to standard output for "-", else to the file. Returns
-// the exit code; a failure is reported naming the file.
-int WriteExport(Context& ctx, const std::string& output, std::string_view bytes);
+// An export never lands on the savegame game it was made from, by whatever path output names
+// it: false after saying so (the command then exits with kExitUsage).
+bool CheckExportTarget(Context& ctx, const std::string& game, const std::string& output);
+// Writes what an export command made from game: to standard output for "-", else to the file.
+// Returns the exit code; a failure is reported naming the file.
+int WriteExport(Context& ctx, const std::string& game, const std::string& output, std::string_view bytes);
 
 // Opens a savegame with the core's Open; null after reporting the failure.
 std::unique_ptr<Document> Open(Context& ctx, const std::string& path);

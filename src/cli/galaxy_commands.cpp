@@ -331,7 +331,7 @@ void AddMapCommand(CLI::App& app, Context& ctx) {
     const auto& galaxy = *g->galaxy;
     const MapScene scene =
         BuildMapScene(galaxy, g->doc->players.slots, player, [&galaxy](int s) { return ReadSystemOwners(galaxy, s); });
-    return WriteExport(ctx, o->output, MapSvg(scene, {.names = o->names}));
+    return WriteExport(ctx, o->game, o->output, MapSvg(scene, {.names = o->names}));
   });
 }
 
@@ -567,7 +567,7 @@ void AddExportCoordinatesCommand(CLI::App& app, Context& ctx) {
   OnRun(*cmd, ctx, [&ctx, o] {
     auto g = OpenWithGalaxy(ctx, o->game);
     if (!g) return kExitFailure;
-    return WriteExport(ctx, o->output, CoordinatesText(*g->galaxy));
+    return WriteExport(ctx, o->game, o->output, CoordinatesText(*g->galaxy));
   });
 }
 

@@ -203,16 +203,17 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       if (!doc) return kExitFailure;
       if (!CheckDesign(*doc, o->player, o->design, "export-design")) return kExitUsage;
       const auto& location = doc->players.slots[std::size_t(o->player)].designs[std::size_t(o->design)];
+      if (!CheckExportTarget(ctx, o->game, o->output)) return kExitUsage;
       if (o->output == "-") {
         const auto bytes = DesignFileBytes(doc->image, location);
         if (!bytes) {
           ctx.sink.Report(kCorruptSaveFile);
           return kExitFailure;
         }
-        return WriteExport(ctx, o->output, {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+        return WriteExport(ctx, o->game, o->output, {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
       }
       ctx.sink.subject = o->output;
-      return ExportDesign(doc->image, location, o->output, ctx.sink) ? 0 : kExitFailure;
+      return ExportDesign(doc->image, location, o->output, doc->path, ctx.sink) ? 0 : kExitFailure;
     });
   }
   {
