@@ -233,7 +233,7 @@ TEST(GalaxyMap, RecomputeLaneLengthsKeepsZ) {
 TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   Editor e(Triangle());
   auto scene = e.editor.Scene();
-  scene.systems[0].name = "A<&>\"\x01\xE9"_gt;
+  scene.systems[0].name = "A<&>\"\x01\r\xE9"_gt;
   const std::string svg = MapSvg(scene, {.names = true});
   auto count = [&](std::string_view what) {
     std::size_t n = 0;
@@ -246,8 +246,9 @@ TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   EXPECT_EQ(count("<circle "), 3u + 2u);  // three stars, Vega's two owner rings
   EXPECT_EQ(count("<polygon "), 1u);      // the nebula
   EXPECT_EQ(count("<text "), 4u);
-  // Names in UTF-8, markup escaped, a control character XML cannot carry replaced.
-  EXPECT_NE(svg.find(">A&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xC3\xA9</text>"), std::string::npos);
+  // Names in UTF-8, markup escaped, a control character XML cannot carry (or would read as
+  // another, CR) replaced.
+  EXPECT_NE(svg.find(">A&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9</text>"), std::string::npos);
   // The canvas: Sol at the margin's corner, the nebula 800 pixels to its right.
   EXPECT_NE(svg.find("<circle cx=\"24\" cy=\"24\" r=\"3.2\""), std::string::npos);
   EXPECT_NE(svg.find("points=\"824,19.8 828.2,24 824,28.2 819.8,24\""), std::string::npos);
@@ -261,10 +262,10 @@ TEST(GalaxyMap, ImageFormatFollowsTheNameEnding) {
     const char* path;
     MapImageFormat format;
   };
-  for (const Case& c : {Case{"map.svg", MapImageFormat::Svg}, Case{"MAP.SVG", MapImageFormat::Svg},
-                        Case{"a/b.Svg", MapImageFormat::Svg}, Case{".svg", MapImageFormat::Svg},
-                        Case{"map.png", MapImageFormat::Png}, Case{"svg", MapImageFormat::Png},
-                        Case{"map.svg.png", MapImageFormat::Png}, Case{"", MapImageFormat::Png}})
+  for (const Case& c :
+       {Case{"map.svg", MapImageFormat::Svg}, Case{"MAP.SVG", MapImageFormat::Svg},
+        Case{"a/b.Svg", MapImageFormat::Svg}, Case{".svg", MapImageFormat::Svg}, Case{"map.png", MapImageFormat::Png},
+        Case{"svg", MapImageFormat::Png}, Case{"map.svg.png", MapImageFormat::Png}, Case{"", MapImageFormat::Png}})
     EXPECT_EQ(MapImageFormatFor(c.path), c.format) << c.path;
 }
 
