@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <utility>
 
 #include "galaxy/galaxy_editor.h"
 #include "galaxy/map_scene.h"
@@ -255,6 +257,66 @@ TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   EXPECT_EQ(MapSvg(scene).find("<text"), std::string::npos);
   // An empty galaxy is still a picture.
   EXPECT_NE(MapSvg(MapScene{}).find("</svg>"), std::string::npos);
+}
+
+// A galaxy whose smallest x and smallest y differ, neither 0: every lane runs between its
+// systems' dots and every owner ring is centred on its system's dot.
+TEST(GalaxyMap, SvgLanesAndRingsSitOnTheirSystems) {
+  MapScene scene;
+  for (const MapPoint at : {MapPoint{100, 40}, MapPoint{300, 90}, MapPoint{160, 240}}) {
+    MapSystem system;
+    system.at = at;
+    scene.systems.push_back(system);
+  }
+  scene.systems[1].rings = {PackColour(200, 0, 0), PackColour(0, 200, 0)};
+  scene.systems[2].star = false;
+  for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
+    MapLane lane;
+    lane.from = from;
+    lane.to = to;
+    scene.lanes.push_back(lane);
+  }
+  const std::string svg = MapSvg(scene);
+
+  using Point = std::pair<double, double>;
+  const auto number = [](const std::smatch& m, int i) { return std::stod(m[i].str()); };
+  const auto all = [&svg](const char* pattern, auto take) {
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(svg.begin(), svg.end(), re), end; it != end; ++it) take(*it);
+  };
+  const char* const kNumber = R"re(([-\d.]+))re";
+  const std::string dotPattern = std::string("<circle cx=\"") + kNumber + "\" cy=\"" + kNumber +
+                                 "\" r=\"3.2\"|<polygon points=\"" + kNumber + ",[-\\d.]+ [-\\d.]+," + kNumber;
+  const std::string linePattern =
+      std::string("<line x1=\"") + kNumber + "\" y1=\"" + kNumber + "\" x2=\"" + kNumber + "\" y2=\"" + kNumber + "\"";
+  const std::string ringPattern =
+      std::string("<circle cx=\"") + kNumber + "\" cy=\"" + kNumber + "\" r=\"\\d+\" stroke=";
+  // The dots in galaxy order: a star's circle, another kind's diamond (x of its top corner, y
+  // of its right one).
+  std::vector<Point> dots;
+  all(dotPattern.c_str(), [&](const std::smatch& m) {
+    const int at = m[1].matched ? 1 : 3;
+    dots.push_back({number(m, at), number(m, at + 1)});
+  });
+  ASSERT_EQ(dots.size(), 3u);
+  // The smallest x and the smallest y at the margin, the galaxy's shape kept.
+  EXPECT_DOUBLE_EQ(dots[0].first, 24);
+  EXPECT_DOUBLE_EQ(dots[0].second, 24);
+  EXPECT_NEAR((dots[1].first - dots[0].first) / (dots[1].second - dots[0].second), 200.0 / 50, 0.01);
+  EXPECT_NEAR((dots[2].second - dots[0].second) / (dots[2].first - dots[0].first), 200.0 / 60, 0.01);
+
+  std::vector<std::pair<Point, Point>> lines;
+  all(linePattern.c_str(), [&](const std::smatch& m) {
+    lines.push_back({{number(m, 1), number(m, 2)}, {number(m, 3), number(m, 4)}});
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].first, dots[std::size_t(scene.lanes[i].from)]) << "lane " << i;
+    EXPECT_EQ(lines[i].second, dots[std::size_t(scene.lanes[i].to)]) << "lane " << i;
+  }
+  std::vector<Point> rings;
+  all(ringPattern.c_str(), [&](const std::smatch& m) { rings.push_back({number(m, 1), number(m, 2)}); });
+  EXPECT_EQ(rings, (std::vector<Point>{dots[1], dots[1]}));
 }
 
 TEST(GalaxyMap, ImageFormatFollowsTheNameEnding) {
