@@ -1,6 +1,7 @@
 #include "app/diff.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,16 +27,38 @@ std::string Difference::Text() const {
 
 namespace {
 
-std::string Number(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", v);
+// Four decimals unless more are asked for; kExact: the shortest text that reads back as v.
+constexpr int kExact = -1;
+std::string Number(double v, int decimals = 4) {
+  char buffer[400];
+  if (decimals == kExact) {
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
   std::string s = buffer;
   // Trailing zeros say nothing; "12.5000" reads better as "12.5".
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
   return s;
 }
 std::string Number(std::int64_t v) { return std::to_string(v); }
+
+// The texts of two values as show(decimals) gives them, with as few decimals as tell them
+// apart (4 at least): a lane length recomputed in its last bits must not read "16.5387 ->
+// 16.5387". Equal texts at every precision: the values are equal.
+template <typename Show>
+std::optional<std::pair<std::string, std::string>> Apart(Show show) {
+  for (int decimals = 4; decimals <= 17; ++decimals) {
+    auto texts = show(decimals);
+    if (texts.first != texts.second) return texts;
+  }
+  auto texts = show(kExact);
+  if (texts.first != texts.second) return texts;
+  return std::nullopt;
+}
 // The player numbers whose bits a lane mask holds.
 std::string MaskPlayers(std::uint32_t mask) {
   std::string s;
@@ -189,8 +212,18 @@ class Differ {
              const std::string& unit) {
     if (x != y) Add(area, item, field, Show(x), Show(y), unit);
   }
+  void Field(const char* area, const std::string& item, const char* field, double x, double y,
+             const std::string& unit) {
+    if (x == y) return;
+    if (auto texts = Apart([&](int decimals) { return std::pair{Number(x, decimals), Number(y, decimals)}; }))
+      Add(area, item, field, texts->first, texts->second, unit);
+  }
+  // A field whose text holds numbers: show(decimals) gives both sides' texts.
+  template <typename Show>
+  void FieldApart(const char* area, const std::string& item, const char* field, Show show, const std::string& unit) {
+    if (auto texts = Apart(show)) Add(area, item, field, texts->first, texts->second, unit);
+  }
   static std::string Show(const std::string& s) { return s; }
-  static std::string Show(double v) { return Number(v); }
   template <typename T>
   static std::string Show(const T& v) {
     return Number(std::int64_t(v));
@@ -206,7 +239,10 @@ class Differ {
       auto name = [](std::uint8_t d) { return d < 4 ? std::string(kDifficultyNames[d]) : Number(std::int64_t(d)); };
       Add("Settings", "", "difficulty", name(x.difficulty), name(y.difficulty), h);
     }
-    Field("Settings", "", "combat limit", x.combatLimit, y.combatLimit, h);
+    if (x.combatLimit != y.combatLimit) {
+      auto limit = [](std::int32_t l) { return l == -1 ? std::string("unlimited") : Number(std::int64_t(l)); };
+      Add("Settings", "", "combat limit", limit(x.combatLimit), limit(y.combatLimit), h);
+    }
     Field("Settings", "", "senate victory", x.senateVictory, y.senateVictory, r);
     Field("Settings", "", "antaran x victory", x.antaranXVictory, y.antaranXVictory, r);
     Field("Settings", "", "rules value 1", x.rulesValue1, y.rulesValue1, r);
@@ -240,9 +276,9 @@ class Differ {
     const std::size_t common = std::min(x.size(), y.size());
     for (std::size_t i = common; i < x.size(); ++i) Add("Races", "race " + std::to_string(i), "removed", "", "", unit);
     for (std::size_t i = common; i < y.size(); ++i) Add("Races", "race " + std::to_string(i), "added", "", "", unit);
-    auto modifiers = [](const RaceRecord& r) {
+    auto modifiers = [](const RaceRecord& r, int decimals) {
       std::vector<std::string> items;
-      for (const auto& m : r.modifiers) items.push_back(m.name + " " + Number(m.amount));
+      for (const auto& m : r.modifiers) items.push_back(m.name + " " + Number(m.amount, decimals));
       return Join(items);
     };
     auto picks = [](const RaceRecord& r) {
@@ -258,7 +294,12 @@ class Differ {
       Field("Races", item, "owner", p.bytes[1], q.bytes[1], unit);
       Field("Races", item, "race name", p.bytes[2], q.bytes[2], unit);
       Field("Races", item, "pick bytes", picks(p), picks(q), unit);
-      Field("Races", item, "modifiers", modifiers(p), modifiers(q), unit);
+      FieldApart(
+          "Races", item, "modifiers",
+          [&](int d) {
+            return std::pair{modifiers(p, d), modifiers(q, d)};
+          },
+          unit);
       Field("Races", item, "race key name", Quoted(p.keyName), Quoted(q.keyName), unit);
       Field("Races", item, "group keys", Join(p.keyList1), Join(q.keyList1), unit);
       Field("Races", item, "option keys", Join(p.keyList2), Join(q.keyList2), unit);
@@ -341,10 +382,10 @@ class Differ {
       Add("Technologies", "technology " + std::to_string(i) + " (" + x[i].key + ")", "removed", "", "", unit);
     for (std::size_t i = common; i < y.size(); ++i)
       Add("Technologies", "technology " + std::to_string(i) + " (" + y[i].key + ")", "added", "", "", unit);
-    auto attributes = [](const TechRecord& t) {
+    auto attributes = [](const TechRecord& t, int decimals) {
       std::vector<std::string> items;
       for (const auto& at : t.attributes)
-        items.push_back(at.name + " " + std::string(1, at.op ? at.op : '?') + Number(at.value));
+        items.push_back(at.name + " " + std::string(1, at.op ? at.op : '?') + Number(at.value, decimals));
       return Join(items);
     };
     auto grants = [](const TechRecord& t) {
@@ -364,7 +405,12 @@ class Differ {
       Field("Technologies", item, "text", Quoted(p.text), Quoted(q.text), unit);
       Field("Technologies", item, "keys", Join(p.keyList), Join(q.keyList), unit);
       Field("Technologies", item, "grants", grants(p), grants(q), unit);
-      Field("Technologies", item, "attributes", attributes(p), attributes(q), unit);
+      FieldApart(
+          "Technologies", item, "attributes",
+          [&](int d) {
+            return std::pair{attributes(p, d), attributes(q, d)};
+          },
+          unit);
     }
   }
 
@@ -397,21 +443,27 @@ class Differ {
       Field("Systems", item, "y", s.y, t.y, unit);
       Field("Systems", item, "z", s.z, t.z, unit);
       Field("Systems", item, "explored by", ExploredBy(s), ExploredBy(t), unit);
-      Lanes(i, s, t, unit);
+      Lanes(i, x, s, t, unit);
       Planets(ga, gb, item, s, t, unit);
     }
   }
 
-  void Lanes(std::size_t system, const SystemRecord& s, const SystemRecord& t, const std::string& unit) {
+  // systems: side a's, whose names name the lanes' ends.
+  void Lanes(std::size_t system, const std::vector<SystemRecord>& systems, const SystemRecord& s, const SystemRecord& t,
+             const std::string& unit) {
     auto byEnd = [](const SystemRecord& r) {
       std::map<std::pair<int, int>, const StarlaneRecord*> lanes;
       for (const auto& lane : r.lanes) lanes.emplace(std::pair<int, int>{lane.from, lane.to}, &lane);
       return lanes;
     };
     const auto x = byEnd(s), y = byEnd(t);
-    auto item = [system](const std::pair<int, int>& ends) {
-      return "system " + std::to_string(system) + " lane " + std::to_string(ends.first) + " -> " +
-             std::to_string(ends.second);
+    auto end = [&systems](int e) {
+      const bool named = e >= 0 && std::size_t(e) < systems.size();
+      return std::to_string(e) + (named ? " (" + systems[std::size_t(e)].name.Bytes() + ")" : "");
+    };
+    const std::string list = end(int(system));
+    auto item = [&](const std::pair<int, int>& ends) {
+      return "system " + list + " lane " + end(ends.first) + " -> " + end(ends.second);
     };
     auto type = [](const StarlaneRecord& l) {
       return l.type == 'L'   ? std::string("starlane")

@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "gamedata/string_table.h"
 #include "platform/native.h"
@@ -23,11 +22,6 @@ std::string GameArgument(const WriteTarget& target) {
   } catch (const CLI::Error&) {
     return {};
   }
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace
@@ -87,6 +81,49 @@ std::optional<GameText> GameName(std::string_view utf8, std::size_t maxChars, st
   return std::move(converted.text);
 }
 
+std::string TerminalText(std::string_view utf8) {
+  std::string out;
+  const auto escape = [&out](unsigned char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == '\t') {
+      out += "\\t";
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out.push_back(char(c));
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence is copied, except a C1 control (U+0080..U+009F, C2 80..C2 9F).
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool whole = length != 0 && i + length <= utf8.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    if (!whole) {
+      escape(c);
+      ++i;
+    } else if (c == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      escape(static_cast<unsigned char>(utf8[i + 1]));
+      i += 2;
+    } else {
+      out.append(utf8.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 const Configuration& Config(Context& ctx) {
   if (!ctx.config) {
     std::optional<std::string> installFolder;
@@ -112,7 +149,15 @@ int Save(Context& ctx, Document& doc, const WriteTarget& target) {
   return SaveDocument(doc, path, ctx.sink, target.inPlace) ? 0 : kExitFailure;
 }
 
-int WriteExport(Context& ctx, const std::string& output, std::string_view bytes) {
+bool CheckExportTarget(Context& ctx, const std::string& game, const std::string& output) {
+  if (output == "-" || !SameFile(output, game)) return true;
+  ctx.sink.subject = output;
+  ctx.sink.Report(kExportIsTheSavegame);
+  return false;
+}
+
+int WriteExport(Context& ctx, const std::string& game, const std::string& output, std::string_view bytes) {
+  if (!CheckExportTarget(ctx, game, output)) return kExitUsage;
   if (output == "-") {
     std::cout.flush();
     UseBinaryStandardOutput();

@@ -72,14 +72,24 @@ bool CheckWriteTarget(WriteTarget& target, std::string_view command);
 // cannot hold: the command then exits with kExitUsage.
 std::optional<GameText> GameName(std::string_view utf8, std::size_t maxChars, std::string_view command,
                                  std::string_view option);
-// A game text for printing and JSON.
-inline std::string Printable(const GameText& text) { return GameTextToUtf8(text); }
-// The same for other 8-bit text of the game data (spreadsheet cells, string-table lines).
-inline std::string PrintableBytes(std::string_view bytes) { return GameTextToUtf8(GameText::FromBytes(bytes)); }
+// UTF-8 text for the terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// are shown as \xNN (a tab as \t), so a name shared in a savegame cannot steer the terminal.
+std::string TerminalText(std::string_view utf8);
+// A game text for a text listing (escaped) and for JSON (exact: the JSON writer escapes).
+inline std::string Printable(const GameText& text) { return TerminalText(GameTextToUtf8(text)); }
+inline std::string JsonText(const GameText& text) { return GameTextToUtf8(text); }
+// The same for other 8-bit text of the game data (spreadsheet cells, string-table lines, keys).
+inline std::string PrintableBytes(std::string_view bytes) { return Printable(GameText::FromBytes(bytes)); }
+inline std::string JsonBytes(std::string_view bytes) { return JsonText(GameText::FromBytes(bytes)); }
+// A string of a JSON listing, for the listing's text form.
+inline std::string TextOf(const nlohmann::json& value) { return TerminalText(value.get<std::string>()); }
 
-// Writes what an export command made: to standard output for "-", else to the file. Returns
-// the exit code; a failure is reported naming the file.
-int WriteExport(Context& ctx, const std::string& output, std::string_view bytes);
+// An export never lands on the savegame game it was made from, by whatever path output names
+// it: false after saying so (the command then exits with kExitUsage).
+bool CheckExportTarget(Context& ctx, const std::string& game, const std::string& output);
+// Writes what an export command made from game: to standard output for "-", else to the file.
+// Returns the exit code; a failure is reported naming the file.
+int WriteExport(Context& ctx, const std::string& game, const std::string& output, std::string_view bytes);
 
 // Opens a savegame with the core's Open; null after reporting the failure.
 std::unique_ptr<Document> Open(Context& ctx, const std::string& path);
@@ -131,7 +141,7 @@ void AddGameDirOption(CLI::App& command, Context& ctx);
 int NothingFound(std::string_view command, std::string_view what);
 
 // A text listing: a line of column headings, then the rows, each column as wide as its widest
-// cell (counted in characters), columns two spaces apart.
+// cell (counted in characters), columns two spaces apart. Cells are printed as TerminalText.
 class TextTable {
  public:
   explicit TextTable(std::vector<std::string> headings) : headings_(std::move(headings)) {}

@@ -11,8 +11,8 @@ constexpr int kDiffEqual = 0;
 constexpr int kDiffDifferent = 1;
 constexpr int kDiffTrouble = 2;
 
-// The differences name records and values as the editor shows them, in the game's 8-bit
-// characters; the terminal and JSON get UTF-8.
+// The differences name records and values as the editor shows them, in UTF-8: exact in JSON,
+// escaped for the terminal.
 void PrintDifferences(const std::vector<Difference>& differences) {
   std::string area;
   for (const auto& d : differences) {
@@ -21,9 +21,10 @@ void PrintDifferences(const std::vector<Difference>& differences) {
       std::cout << area << ":\n";
     }
     std::cout << "  ";
-    if (!d.item.empty()) std::cout << d.item << ": ";
-    std::cout << d.field;
-    if (!d.before.empty() || !d.after.empty()) std::cout << ": " << d.before << " -> " << d.after;
+    if (!d.item.empty()) std::cout << TerminalText(d.item) << ": ";
+    std::cout << TerminalText(d.field);
+    if (!d.before.empty() || !d.after.empty())
+      std::cout << ": " << TerminalText(d.before) << " -> " << TerminalText(d.after);
     std::cout << '\n';
   }
 }

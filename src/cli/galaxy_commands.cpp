@@ -127,7 +127,7 @@ void AddSystemsCommand(CLI::App& app, Context& ctx) {
       const bool explored = s.Explored(*player) < kNotExplored;
       if (o->json) {
         list.push_back({{"number", i},
-                        {"name", Printable(s.name)},
+                        {"name", JsonText(s.name)},
                         {"kind", std::string(1, char(s.kind))},
                         {"x", s.x},
                         {"y", s.y},
@@ -182,9 +182,9 @@ void AddPlanetsCommand(CLI::App& app, Context& ctx) {
                                              [&](const RegionRecord& r) { return r.owner == p->regions[0].owner; }))
         owner = OwnerOf(*g->doc, p->regions[0].owner);
       nlohmann::json planet = {
-          {"number", j}, {"row", Printable(rows[j].planet)}, {"owner_column", Printable(rows[j].owner)}};
+          {"number", j}, {"row", JsonText(rows[j].planet)}, {"owner_column", JsonText(rows[j].owner)}};
       PutOwner(planet, owner);
-      planet.update(nlohmann::json{{"name", Printable(p->name)},
+      planet.update(nlohmann::json{{"name", JsonText(p->name)},
                                    {"planet_number", p->planetNumber},
                                    {"gravity", p->gravity},
                                    {"biodiversity", p->biodiversity},
@@ -331,7 +331,7 @@ void AddMapCommand(CLI::App& app, Context& ctx) {
     const auto& galaxy = *g->galaxy;
     const MapScene scene =
         BuildMapScene(galaxy, g->doc->players.slots, player, [&galaxy](int s) { return ReadSystemOwners(galaxy, s); });
-    return WriteExport(ctx, o->output, MapSvg(scene, {.names = o->names}));
+    return WriteExport(ctx, o->game, o->output, MapSvg(scene, {.names = o->names}));
   });
 }
 
@@ -567,7 +567,7 @@ void AddExportCoordinatesCommand(CLI::App& app, Context& ctx) {
   OnRun(*cmd, ctx, [&ctx, o] {
     auto g = OpenWithGalaxy(ctx, o->game);
     if (!g) return kExitFailure;
-    return WriteExport(ctx, o->output, CoordinatesText(*g->galaxy));
+    return WriteExport(ctx, o->game, o->output, CoordinatesText(*g->galaxy));
   });
 }
 

@@ -10,38 +10,21 @@ namespace q3::cli {
 
 namespace {
 
-// Tabs and other control characters made visible for the text output.
-std::string Shown(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return PrintableBytes(out);
-}
-
 nlohmann::json Utf8List(const std::vector<std::string>& cells) {
   auto j = nlohmann::json::array();
-  for (const auto& s : cells) j.push_back(PrintableBytes(s));
+  for (const auto& s : cells) j.push_back(JsonBytes(s));
   return j;
 }
 
 nlohmann::json Utf8List(const std::vector<GameText>& items) {
   auto j = nlohmann::json::array();
-  for (const auto& s : items) j.push_back(Printable(s));
+  for (const auto& s : items) j.push_back(JsonText(s));
   return j;
 }
 
 std::string Joined(const std::vector<std::string>& cells) {
   std::string out;
-  for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? " | " : "") + Shown(cells[i]);
+  for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? " | " : "") + PrintableBytes(cells[i]);
   return out;
 }
 
@@ -107,8 +90,8 @@ int RunTable(Context& ctx, const std::string& path, const std::string& member, b
   if (json) {
     auto j = nlohmann::json::array();
     for (const auto& t : tables) {
-      nlohmann::json jt = {{"name", PrintableBytes(t.name)},
-                           {"start_line", PrintableBytes(t.startLine)},
+      nlohmann::json jt = {{"name", JsonBytes(t.name)},
+                           {"start_line", JsonBytes(t.startLine)},
                            {"headings", Utf8List(t.headings)},
                            {"rows", nlohmann::json::array()}};
       for (const auto& r : t.rows) {
@@ -125,8 +108,9 @@ int RunTable(Context& ctx, const std::string& path, const std::string& member, b
   std::cout << tables.size() << " table(s)\n";
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const auto& t = tables[i];
-    std::cout << "\nTable " << i + 1 << ": " << Shown(t.name) << "\n  start line: " << Shown(t.startLine)
-              << "\n  headings: " << Joined(t.headings) << "\n  rows: " << t.rows.size() << '\n';
+    std::cout << "\nTable " << i + 1 << ": " << PrintableBytes(t.name)
+              << "\n  start line: " << PrintableBytes(t.startLine) << "\n  headings: " << Joined(t.headings)
+              << "\n  rows: " << t.rows.size() << '\n';
     for (const auto& r : t.rows) {
       std::cout << "    " << Joined(r.cells);
       if (*r.headings != t.headings) std::cout << "    [headings: " << Joined(*r.headings) << ']';
@@ -144,20 +128,19 @@ int RunStrings(Context& ctx, const std::string& path, const std::string& member,
   if (json) {
     nlohmann::json j = {{"entries", nlohmann::json::array()}, {"lists", nlohmann::json::array()}};
     for (const auto& e : table.Entries())
-      j["entries"].push_back(
-          {{"key", PrintableBytes(e.key)}, {"text", Printable(e.text)}, {"line", PrintableBytes(e.line)}});
+      j["entries"].push_back({{"key", JsonBytes(e.key)}, {"text", JsonText(e.text)}, {"line", JsonBytes(e.line)}});
     for (const auto& l : table.Lists())
-      j["lists"].push_back({{"name", PrintableBytes(l.name)}, {"items", Utf8List(l.items)}});
+      j["lists"].push_back({{"name", JsonBytes(l.name)}, {"items", Utf8List(l.items)}});
     PrintJson(j);
     return 0;
   }
   std::cout << "Entries: " << table.Entries().size() << '\n';
   for (const auto& e : table.Entries())
-    std::cout << "  " << std::left << std::setw(9) << Shown(e.key) << std::right << Shown(e.text.Bytes()) << '\n';
+    std::cout << "  " << std::left << std::setw(9) << PrintableBytes(e.key) << std::right << Printable(e.text) << '\n';
   std::cout << "\nLists: " << table.Lists().size() << '\n';
   for (const auto& l : table.Lists()) {
-    std::cout << "  " << Shown(l.name) << " (" << l.items.size() << " items)\n";
-    for (const auto& item : l.items) std::cout << "    " << Shown(item.Bytes()) << '\n';
+    std::cout << "  " << PrintableBytes(l.name) << " (" << l.items.size() << " items)\n";
+    for (const auto& item : l.items) std::cout << "    " << Printable(item) << '\n';
   }
   return 0;
 }

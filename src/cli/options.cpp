@@ -122,9 +122,15 @@ void TextTable::Print(std::ostream& out, std::string_view indent) const {
   const auto width = [](const std::string& s) {
     return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
   };
+  // Escaped before measuring: the escapes take columns.
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& r : rows_) {
+    auto& shown = rows.emplace_back();
+    for (const auto& cell : r) shown.push_back(TerminalText(cell));
+  }
   std::vector<std::size_t> widths(headings_.size());
   for (std::size_t i = 0; i < headings_.size(); ++i) widths[i] = width(headings_[i]);
-  for (const auto& r : rows_)
+  for (const auto& r : rows)
     for (std::size_t i = 0; i < r.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], width(r[i]));
   const auto line = [&](const std::vector<std::string>& cells) {
     std::string text(indent);
@@ -135,7 +141,7 @@ void TextTable::Print(std::ostream& out, std::string_view indent) const {
     out << text << '\n';
   };
   line(headings_);
-  for (const auto& r : rows_) line(r);
+  for (const auto& r : rows) line(r);
 }
 
 Owner OwnerOf(const Document& doc, std::uint8_t number) {
@@ -148,7 +154,7 @@ Owner OwnerOf(const Document& doc, std::uint8_t number) {
 
 void PutOwner(nlohmann::json& j, const Owner& owner) {
   j["owner"] = owner.slot ? nlohmann::json(*owner.slot) : nlohmann::json(nullptr);
-  j["owner_name"] = owner.slot ? nlohmann::json(Printable(owner.name)) : nlohmann::json(nullptr);
+  j["owner_name"] = owner.slot ? nlohmann::json(JsonText(owner.name)) : nlohmann::json(nullptr);
   j["owner_number"] = owner.number ? nlohmann::json(*owner.number) : nlohmann::json(nullptr);
 }
 

@@ -19,8 +19,8 @@ constexpr int kLastFlag = 37;
 nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
   const auto& p = doc.players.slots[i];
   return {{"slot", i},
-          {"name", Printable(p.name)},
-          {"race_name", Printable(p.raceName)},
+          {"name", JsonText(p.name)},
+          {"race_name", JsonText(p.raceName)},
           {"key", p.key},
           {"id", p.id},
           {"colour", p.colour},
@@ -37,7 +37,7 @@ nlohmann::json DesignJson(std::size_t index, const ShipDesign& d) {
   nlohmann::json totals;
   for (std::size_t t = 0; t < d.totals.size(); ++t) totals[kDesignTotalNames[t]] = d.totals[t];
   return {{"index", index},
-          {"name", Printable(d.name)},
+          {"name", JsonText(d.name)},
           {"hull", d.hullKey},
           {"hull_option", d.hullOptionKey},
           {"armor_class", d.armorClassKey},
@@ -56,8 +56,8 @@ nlohmann::json TechJson(std::size_t index, const TechRecord& t) {
           {"key", t.key},
           {"category", t.category},
           {"first_tag", t.firstTag},
-          {"display_name", Printable(t.displayName)},
-          {"stored_name", Printable(t.storedName)},
+          {"display_name", JsonText(t.displayName)},
+          {"stored_name", JsonText(t.storedName)},
           {"attributes", attributes}};
 }
 
@@ -203,16 +203,17 @@ void AddPlayerCommands(CLI::App& app, Context& ctx) {
       if (!doc) return kExitFailure;
       if (!CheckDesign(*doc, o->player, o->design, "export-design")) return kExitUsage;
       const auto& location = doc->players.slots[std::size_t(o->player)].designs[std::size_t(o->design)];
+      if (!CheckExportTarget(ctx, o->game, o->output)) return kExitUsage;
       if (o->output == "-") {
         const auto bytes = DesignFileBytes(doc->image, location);
         if (!bytes) {
           ctx.sink.Report(kCorruptSaveFile);
           return kExitFailure;
         }
-        return WriteExport(ctx, o->output, {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+        return WriteExport(ctx, o->game, o->output, {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
       }
       ctx.sink.subject = o->output;
-      return ExportDesign(doc->image, location, o->output, ctx.sink) ? 0 : kExitFailure;
+      return ExportDesign(doc->image, location, o->output, doc->path, ctx.sink) ? 0 : kExitFailure;
     });
   }
   {

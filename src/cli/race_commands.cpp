@@ -50,7 +50,7 @@ nlohmann::json RaceJson(const Document& doc, std::size_t index) {
           {"owner", r.OwnerId()},
           {"race_index", r.RaceNameIndex()},
           {"byte5", r.bytes[5]},
-          {"name", Printable(RaceDisplayName(doc.species, r.SpeciesIndex(), r.RaceNameIndex()))},
+          {"name", JsonText(RaceDisplayName(doc.species, r.SpeciesIndex(), r.RaceNameIndex()))},
           {"values", {r.value1, r.value2, r.value3, r.value4, r.value5, r.value6}},
           {"modifiers", modifiers},
           {"key_name", r.keyName},
@@ -61,10 +61,10 @@ nlohmann::json RaceJson(const Document& doc, std::size_t index) {
 nlohmann::json TablesJson(const RacePickTables& t) {
   nlohmann::json j;
   j["descriptions"] = nlohmann::json::array();
-  for (const auto& d : t.descriptions) j["descriptions"].push_back({{"key", d.key}, {"text", Printable(d.text)}});
+  for (const auto& d : t.descriptions) j["descriptions"].push_back({{"key", d.key}, {"text", JsonText(d.text)}});
   j["templates"] = nlohmann::json::array();
   for (const auto& r : t.templates)
-    j["templates"].push_back({{"name", PrintableBytes(r.name)},
+    j["templates"].push_back({{"name", JsonBytes(r.name)},
                               {"species", r.species},
                               {"race", r.race},
                               {"bio_food", r.bioFood},
@@ -84,15 +84,15 @@ nlohmann::json TablesJson(const RacePickTables& t) {
       auto costs = nlohmann::json::array();
       for (const auto c : o.cost) costs.push_back(CostJson(c == kNotAvailable ? std::nullopt : std::optional<int>(c)));
       options.push_back({{"key", o.key},
-                         {"text", Printable(OptionDescription(t, o.key))},
+                         {"text", JsonText(OptionDescription(t, o.key))},
                          {"modifiers", ModifiersJson(o.modifiers)},
                          {"costs", costs}});
     }
     j["groups"].push_back({{"index", g},
-                           {"name", PrintableBytes(group.name)},
+                           {"name", JsonBytes(group.name)},
                            {"key", group.key},
                            {"kind", KindName(group.kind)},
-                           {"text", Printable(GroupLine(t, group))},
+                           {"text", JsonText(GroupLine(t, group))},
                            {"rows", rows},
                            {"options", options}});
   }
@@ -101,20 +101,21 @@ nlohmann::json TablesJson(const RacePickTables& t) {
 
 void PrintTables(const RacePickTables& t) {
   std::cout << "Descriptions:\n";
-  for (const auto& d : t.descriptions) std::cout << "  " << d.key << "  " << Printable(d.text) << '\n';
+  for (const auto& d : t.descriptions) std::cout << "  " << PrintableBytes(d.key) << "  " << Printable(d.text) << '\n';
   std::cout << "Stock races:\n";
   for (const auto& r : t.templates)
-    std::cout << "  " << PrintableBytes(r.name) << "  species " << int(r.species) << "  race " << int(r.race) << "  bio food "
-              << r.bioFood << "  min food " << r.minFood << "  food value " << r.foodValue << "  environment "
-              << r.environment << "  techs " << r.techs << "  " << ModifiersText(r.modifiers) << '\n';
+    std::cout << "  " << PrintableBytes(r.name) << "  species " << int(r.species) << "  race " << int(r.race)
+              << "  bio food " << r.bioFood << "  min food " << r.minFood << "  food value " << r.foodValue
+              << "  environment " << r.environment << "  techs " << r.techs << "  "
+              << PrintableBytes(ModifiersText(r.modifiers)) << '\n';
   std::cout << "Groups:\n";
   for (std::size_t g = 0; g < t.groups.size(); ++g) {
     const auto& group = t.groups[g];
-    std::cout << "  " << g << "  " << PrintableBytes(group.name) << "  " << group.key << "  " << KindName(group.kind)
-              << "  " << Printable(GroupLine(t, group)) << '\n';
+    std::cout << "  " << g << "  " << PrintableBytes(group.name) << "  " << PrintableBytes(group.key) << "  "
+              << KindName(group.kind) << "  " << Printable(GroupLine(t, group)) << '\n';
     for (const auto& o : group.options) {
-      std::cout << "      " << o.key << "  " << Printable(OptionDescription(t, o.key)) << "  " << ModifiersText(o.modifiers)
-                << '\n';
+      std::cout << "      " << PrintableBytes(o.key) << "  " << Printable(OptionDescription(t, o.key)) << "  "
+                << PrintableBytes(ModifiersText(o.modifiers)) << '\n';
       for (int n = 0; n < group.rowCount; ++n) {
         const auto cost = o.cost[std::size_t(n)];
         std::cout << "        " << int(group.rowSpecies[std::size_t(n)]) << ':' << int(group.rowRace[std::size_t(n)])
@@ -127,7 +128,7 @@ void PrintTables(const RacePickTables& t) {
 nlohmann::json PicksJson(const RaceEditor& e) {
   nlohmann::json j;
   j["stock_race"] = {{"species", e.Species()}, {"race", e.Race()}, {"name", nullptr}};
-  if (e.StockRaceItem() >= 0) j["stock_race"]["name"] = Printable(e.StockRaces()[std::size_t(e.StockRaceItem())].name);
+  if (e.StockRaceItem() >= 0) j["stock_race"]["name"] = JsonText(e.StockRaces()[std::size_t(e.StockRaceItem())].name);
   j["has_picks"] = e.HasPicks();
   j["groups"] = nlohmann::json::array();
   const auto& t = e.Tables();
@@ -136,13 +137,13 @@ nlohmann::json PicksJson(const RaceEditor& e) {
     auto options = nlohmann::json::array();
     for (std::size_t o = 0; o < group.options.size(); ++o)
       options.push_back({{"key", group.options[o].key},
-                         {"text", Printable(OptionDescription(t, group.options[o].key))},
+                         {"text", JsonText(OptionDescription(t, group.options[o].key))},
                          {"cost", CostJson(e.CostOf(g, o))},
                          {"picked", e.Picked(g, o)}});
     j["groups"].push_back({{"key", group.key},
-                           {"name", PrintableBytes(group.name)},
+                           {"name", JsonBytes(group.name)},
                            {"kind", KindName(group.kind)},
-                           {"text", Printable(e.GroupLines()[g])},
+                           {"text", JsonText(e.GroupLines()[g])},
                            {"options", options}});
   }
   j["total"] = e.Total();
@@ -152,16 +153,15 @@ nlohmann::json PicksJson(const RaceEditor& e) {
 void PrintPicks(const nlohmann::json& j) {
   const auto& stock = j["stock_race"];
   std::cout << "Stock race " << stock["species"] << ':' << stock["race"] << "  "
-            << (stock["name"].is_null() ? std::string("(not in the species table)") : stock["name"].get<std::string>())
-            << '\n';
+            << (stock["name"].is_null() ? std::string("(not in the species table)") : TextOf(stock["name"])) << '\n';
   for (const auto& g : j["groups"]) {
-    std::cout << g["key"].get<std::string>() << "  " << g["name"].get<std::string>() << "  "
-              << g["kind"].get<std::string>() << "  " << g["text"].get<std::string>() << '\n';
+    std::cout << TextOf(g["key"]) << "  " << TextOf(g["name"]) << "  " << TextOf(g["kind"]) << "  " << TextOf(g["text"])
+              << '\n';
     for (const auto& o : g["options"]) {
       const std::string cost =
           o["cost"].is_string() ? o["cost"].get<std::string>() : std::to_string(o["cost"].get<int>());
-      std::cout << "  [" << (o["picked"].get<bool>() ? 'x' : ' ') << "] " << o["key"].get<std::string>() << "  "
-                << o["text"].get<std::string>() << "  " << cost << '\n';
+      std::cout << "  [" << (o["picked"].get<bool>() ? 'x' : ' ') << "] " << TextOf(o["key"]) << "  "
+                << TextOf(o["text"]) << "  " << cost << '\n';
     }
   }
   std::cout << "Total: " << j["total"] << '\n';
@@ -238,19 +238,19 @@ void AddRaceCommands(CLI::App& app, Context& ctx) {
     }
     for (const auto& r : j) {
       std::cout << r["index"] << "  key " << r["key"] << "  species " << r["species"] << "  owner " << r["owner"]
-                << "  race " << r["race_index"] << "  byte5 " << r["byte5"] << "  " << r["name"].get<std::string>()
-                << "  " << r["key_name"].get<std::string>() << "\n    values";
+                << "  race " << r["race_index"] << "  byte5 " << r["byte5"] << "  " << TextOf(r["name"]) << "  "
+                << TextOf(r["key_name"]) << "\n    values";
       for (const auto& v : r["values"]) std::cout << ' ' << v.get<double>();
       std::cout << "\n    modifiers";
       for (const auto& m : r["modifiers"])
-        std::cout << "  '" << m["name"].get<std::string>() << "' " << m["amount"].get<double>() << " flag " << m["flag"]
-                  << " " << m["second_amount"].get<double>();
+        std::cout << "  '" << TextOf(m["name"]) << "' " << m["amount"].get<double>() << " flag " << m["flag"] << " "
+                  << m["second_amount"].get<double>();
       std::cout << "\n    picks";
       const auto& groups = r["group_keys"];
       const auto& options = r["option_keys"];
       for (std::size_t i = 0; i < std::max(groups.size(), options.size()); ++i)
-        std::cout << "  " << (i < groups.size() ? groups[i].get<std::string>() : "?") << '='
-                  << (i < options.size() ? options[i].get<std::string>() : "?");
+        std::cout << "  " << (i < groups.size() ? TextOf(groups[i]) : "?") << '='
+                  << (i < options.size() ? TextOf(options[i]) : "?");
       std::cout << '\n';
     }
     return 0;

@@ -26,7 +26,7 @@ nlohmann::json InfoJson(const Document& doc) {
   for (std::size_t i = 0; i < doc.players.slots.size(); ++i) {
     const auto& p = doc.players.slots[i];
     j["players"].push_back(
-        {{"slot", i}, {"name", Printable(p.name)}, {"race_name", Printable(p.raceName)}, {"key", p.key}, {"id", p.id}});
+        {{"slot", i}, {"name", JsonText(p.name)}, {"race_name", JsonText(p.raceName)}, {"key", p.key}, {"id", p.id}});
   }
   j["races"] = nlohmann::json::array();
   for (const auto& r : doc.races) {

@@ -121,9 +121,9 @@ nlohmann::json FullDesignJson(std::size_t index, const ShipDesign& d, const Tech
     const Component& c = *d.components[i];
     nlohmann::json details = nlohmann::json::array();
     for (const auto& row : ComponentDetails(c, techs))
-      if (!row.label.empty()) details.push_back({{"label", row.label}, {"value", Printable(row.value)}});
+      if (!row.label.empty()) details.push_back({{"label", row.label}, {"value", JsonText(row.value)}});
     components.push_back(
-        {{"line", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(Printable(ComponentLine(c, techs)))},
+        {{"line", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(JsonText(ComponentLine(c, techs)))},
          {"kind", c.KindKey()},
          {"count", c.count},
          {"technology", c.techKey},
@@ -134,7 +134,7 @@ nlohmann::json FullDesignJson(std::size_t index, const ShipDesign& d, const Tech
          {"details", details}});
   }
   return {{"index", index},
-          {"name", Printable(d.name)},
+          {"name", JsonText(d.name)},
           {"hull", d.hullKey},
           {"hull_option", d.hullOptionKey},
           {"hull_option_class", d.hullOptionClass},
@@ -151,23 +151,22 @@ nlohmann::json FullDesignJson(std::size_t index, const ShipDesign& d, const Tech
 }
 
 void PrintDesign(const nlohmann::json& d) {
-  std::cout << d["index"] << "  " << d["name"].get<std::string>() << "  role " << d["role"] << " "
-            << d["role_name"].get<std::string>() << (d["obsolete"].get<bool>() ? "  obsolete" : "") << "\n  hull "
-            << d["hull"].get<std::string>() << " / " << d["hull_option"].get<std::string>() << " ("
-            << d["hull_option_class"].get<std::string>() << ")  armor " << d["armor_class"].get<std::string>() << " / "
-            << d["armor_thickness"].get<std::string>() << "  graphic " << d["hull_graphic"] << "  warp "
-            << d["warp_flag"] << "\n ";
+  std::cout << d["index"] << "  " << TextOf(d["name"]) << "  role " << d["role"] << " " << TextOf(d["role_name"])
+            << (d["obsolete"].get<bool>() ? "  obsolete" : "") << "\n  hull " << TextOf(d["hull"]) << " / "
+            << TextOf(d["hull_option"]) << " (" << TextOf(d["hull_option_class"]) << ")  armor "
+            << TextOf(d["armor_class"]) << " / " << TextOf(d["armor_thickness"]) << "  graphic " << d["hull_graphic"]
+            << "  warp " << d["warp_flag"] << "\n ";
   for (const auto& [name, value] : d["totals"].items()) std::cout << ' ' << name << ' ' << value;
   std::cout << '\n';
   for (const auto& p : d["hull_parts"])
-    std::cout << "  part " << p["kind"].get<std::string>() << ' ' << p["key"].get<std::string>() << "  cost "
-              << p["cost"] << "  " << p["values"].dump() << '\n';
+    std::cout << "  part " << TextOf(p["kind"]) << ' ' << TextOf(p["key"]) << "  cost " << p["cost"] << "  "
+              << p["values"].dump() << '\n';
   for (const auto& c : d["components"]) {
-    std::cout << "  " << (c["line"].is_null() ? std::string("(not listed)") : c["line"].get<std::string>()) << "  ["
-              << c["kind"].get<std::string>() << ' ' << c["technology"].get<std::string>() << "]  unit cost "
-              << c["unit_cost"] << "  unit space " << c["unit_space"] << "  " << c["fields"].dump() << '\n';
+    std::cout << "  " << (c["line"].is_null() ? std::string("(not listed)") : TextOf(c["line"])) << "  ["
+              << TextOf(c["kind"]) << ' ' << TextOf(c["technology"]) << "]  unit cost " << c["unit_cost"]
+              << "  unit space " << c["unit_space"] << "  " << c["fields"].dump() << '\n';
     for (const auto& row : c["details"])
-      std::cout << "      " << row["label"].get<std::string>() << ' ' << row["value"].get<std::string>() << '\n';
+      std::cout << "      " << TextOf(row["label"]) << ' ' << TextOf(row["value"]) << '\n';
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/file_ops.h"
 #include "platform/native.h"
 #include "save/cursor.h"
 
@@ -285,7 +286,12 @@ std::string CoordinatesText(const GalaxyState& galaxy) {
   return out;
 }
 
-bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path) {
+bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path, const std::string& savegame,
+                       MessageSink& sink) {
+  if (SameFile(path, savegame)) {
+    sink.Report(kExportIsTheSavegame);
+    return false;
+  }
   std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   const auto text = CoordinatesText(galaxy);

@@ -103,8 +103,10 @@ GameText OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& sl
 // --- Export --------------------------------------------------------------------------------
 
 // Writes "export.log" lines: name, tab, x, tab, y, tab, z ("%.6f"), CR LF. False when the
-// file could not be written (the dialog does not check; the command line reports it).
-bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path);
+// file could not be written (the dialog does not check; the command line reports it), or when
+// path is the savegame itself (reported: kExportIsTheSavegame).
+bool ExportCoordinates(const GalaxyState& galaxy, const std::string& path, const std::string& savegame,
+                       MessageSink& sink);
 std::string CoordinatesText(const GalaxyState& galaxy);
 
 // --- Starlane dialog -----------------------------------------------------------------------

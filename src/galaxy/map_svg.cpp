@@ -32,7 +32,7 @@ std::string Hex(std::uint32_t colour) {
 }
 
 // A game text as XML character data: UTF-8, markup characters escaped, and the control
-// characters XML cannot carry shown as U+FFFD.
+// characters XML cannot carry shown as U+FFFD. So is CR, which a reader would turn into LF.
 std::string XmlText(const GameText& gameText) {
   std::string out;
   for (char c : GameTextToUtf8(gameText)) {
@@ -50,7 +50,7 @@ std::string XmlText(const GameText& gameText) {
         out += "&quot;";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
           out += "\xEF\xBF\xBD";
         else
           out += c;

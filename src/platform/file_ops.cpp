@@ -444,6 +444,11 @@ std::string ResolveLinks(const std::string& path) {
   return Utf8FromPath(p);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
+}
+
 FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup) {
   FileWriteResult result;
   const fs::path target = PathFromUtf8(ResolveLinks(path));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace q3 {
 
@@ -19,6 +20,14 @@ struct FileWriteResult {
 
 // Follows symbolic links to the file they finally name (which need not exist yet).
 std::string ResolveLinks(const std::string& path);
+
+// Whether two paths name one existing file, however each reaches it (a symbolic or hard link,
+// "./", ".."). False when either does not exist.
+bool SameFile(const std::string& a, const std::string& b);
+
+// An export (a picture, a list, a design file) that would land on the savegame it was made from
+// is refused with this message: the savegame would be lost with nothing to show for it.
+inline constexpr std::string_view kExportIsTheSavegame = "That file is the savegame itself: choose another file";
 
 // Makes bytes the contents of the file at path:
 //  - a symbolic link is followed; the file it names changes, the link stays;

@@ -1,5 +1,6 @@
 #include "ships/design_file.h"
 
+#include "platform/file_ops.h"
 #include "save/cursor.h"
 
 namespace q3 {
@@ -13,7 +14,12 @@ std::optional<Bytes> DesignFileBytes(const SaveImage& image, const DesignLocatio
   return bytes;
 }
 
-bool ExportDesign(const SaveImage& image, const DesignLocation& location, const std::string& path, MessageSink& sink) {
+bool ExportDesign(const SaveImage& image, const DesignLocation& location, const std::string& path,
+                  const std::string& savegame, MessageSink& sink) {
+  if (SameFile(path, savegame)) {
+    sink.Report(kExportIsTheSavegame);
+    return false;
+  }
   const auto bytes = DesignFileBytes(image, location);
   if (!bytes) {
     sink.Report(kCorruptSaveFile);

@@ -119,6 +119,37 @@ TEST(Diff, OneEditShowsExactlyThatChange) {
   }
 }
 
+// A value that differs never reads as equal: numbers get as many decimals as tell them apart,
+// a lane is named by its systems as well as their numbers, and a combat limit of -1 is the
+// game's "unlimited".
+TEST(Diff, DifferingValuesReadAsDifferent) {
+  const struct {
+    const char* name;
+    std::function<void(Document&, bool after)> edit;
+    std::string expected;
+  } cases[] = {
+      {"lane length in its last bits",
+       [](Document& d, bool after) {
+         EditGalaxy(d, [after](GalaxyState& g) {
+           auto s = std::find_if(g.systems.begin(), g.systems.end(), [](auto& s) { return !s.lanes.empty(); });
+           ASSERT_NE(s, g.systems.end());
+           s->lanes[0].length = 16 + (after ? 35246 : 35245) / 65536.0;
+         });
+       },
+       "Lanes: system 1 (Kessik) lane 0 (Aldebaran) -> 1 (Kessik): length: 16.5378 -> 16.53781\n"},
+      {"combat limit", [](Document& d, bool after) { d.settings.combatLimit = after ? -1 : 20; },
+       "Settings: combat limit: 20 -> unlimited\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = Demo();
+    auto after = Demo();
+    c.edit(*before, false);
+    c.edit(*after, true);
+    EXPECT_EQ(Lines(Diff(*before, *after)), c.expected);
+  }
+}
+
 TEST(Diff, ExploreShowsOnlyWhatThePlayerNowKnows) {
   auto before = Demo();
   auto after = Demo();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,38 @@ TEST(GalaxyCli, ListsSystemsAndPlanets) {
 
   EXPECT_EQ(Q3Save(dir, "planets " + game + " --system 50").code, 2);
   EXPECT_EQ(Q3Save(dir, "systems " + game + " --player 7").code, 2);
+}
+
+// Savegames are shared between players: a name that holds terminal controls is shown escaped
+// in every text listing (C0 and C1 controls as \xNN, a tab as \t) and kept exact in JSON.
+TEST(GalaxyCli, NamesWithControlCharactersAreEscapedInTextAndExactInJson) {
+  test::TempDir dir;
+  auto plan = test::SampleGalaxy();
+  const std::string title = "\x1B]0;title\x07\x1B[2J";  // sets the window title, clears the screen
+  plan.systems[0].name = title;
+  plan.systems[0].planets[0].name = "Tab\there\x9B";  // 0x9B: CSI in C1
+  test::WriteFile(dir.File("G.GAM"), test::SaveWithGalaxy(plan));
+  plan.systems[0].name = "Sol";
+  test::WriteFile(dir.File("H.GAM"), test::SaveWithGalaxy(plan));
+
+  struct Case {
+    std::string args, shown;
+  };
+  for (const Case& c :
+       {Case{"systems G.GAM", "\\x1B]0;title\\x07\\x1B[2J"}, Case{"planets G.GAM --system 0", "Tab\\there\\x9B"},
+        Case{"diff G.GAM H.GAM", "\"\\x1B]0;title\\x07\\x1B[2J\" -> \"Sol\""}}) {
+    const auto r = Q3Save(dir, c.args);
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.args << ":\n" << r.out;
+    const bool controls = std::any_of(r.out.begin(), r.out.end(), [](char ch) {
+      const auto u = static_cast<unsigned char>(ch);
+      return (u < 0x20 && ch != '\n') || u == 0x7F;
+    });
+    EXPECT_FALSE(controls) << c.args;
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << c.args;
+  }
+  EXPECT_EQ(Systems(dir, dir.File("G.GAM"))[0]["name"], title);
+  const auto planets = nlohmann::json::parse(Q3Save(dir, "planets G.GAM --system 0 --json").out);
+  EXPECT_EQ(planets[0]["name"], "Tab\there\xC2\x9B");
 }
 
 TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {

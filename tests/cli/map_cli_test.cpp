@@ -2,12 +2,15 @@
 // lane drag against q3save add-lane.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/document.h"
 #include "galaxy/galaxy_editor.h"
+#include "galaxy/map_scene.h"
 #include "q3save_runner.h"
 #include "support/demo.h"
 #include "support/save_builder.h"
@@ -118,6 +121,42 @@ TEST(MapCli, DemoMapIsWellFormedWithEveryStarAndLane) {
   ASSERT_EQ(plain.error, "");
   EXPECT_EQ(plain.root.Group("names"), nullptr);
 #endif
+}
+
+// Without --player nothing is dimmed; with it, exactly what that player has not explored.
+TEST(MapCli, OnlyThePlayersUnexploredSystemsAreDimmed) {
+  test::TempDir dir;
+  const auto game = dir.File("demo.GAM");
+  test::WriteFile(game, test::DemoSave());
+  const auto systems = nlohmann::json::parse(test::RunQ3Save(dir, "systems " + game + " --json --player 1").out);
+  // The fill of every system's dot, in galaxy order.
+  const auto fills = [&](const std::string& options) {
+    const auto r = test::RunQ3Save(dir, "map " + game + options + " -o -");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const auto begin = r.out.find("<g id=\"systems\">");
+    const std::string group = r.out.substr(begin, r.out.find("</g>", begin) - begin);
+    const std::regex fill("fill=\"(#[0-9a-f]{6})\"");
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(group.begin(), group.end(), fill), end; it != end; ++it) out.push_back((*it)[1]);
+    return out;
+  };
+  const auto hex = [](std::uint32_t colour) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", Red(colour), Green(colour), Blue(colour));
+    return std::string(buf);
+  };
+  std::vector<std::string> bright, dimmed;
+  std::size_t unexplored = 0;
+  for (const auto& s : systems) {
+    const std::uint32_t colour = s["kind"] == "S" ? kMapStar : kMapOtherKind;
+    bright.push_back(hex(colour));
+    dimmed.push_back(hex(s["explored"].get<bool>() ? colour : Dimmed(colour)));
+    unexplored += !s["explored"].get<bool>();
+  }
+  ASSERT_GT(unexplored, 0u);
+  ASSERT_LT(unexplored, systems.size());
+  EXPECT_EQ(fills(""), bright);
+  EXPECT_EQ(fills(" --player 1"), dimmed);
 }
 
 TEST(MapCli, MapRefusesABadPlayerAndAMissingOutput) {

@@ -200,6 +200,31 @@ TEST(SavingCli, ExportsWriteToStandardOutput) {
   EXPECT_EQ(toOut.out, file);
 }
 
+// No export lands on the savegame it was made from, by whatever path the output reaches it.
+TEST(SavingCli, ExportsNeverReplaceTheSavegame) {
+  test::TempDir dir;
+  fs::create_directory(dir.Path() / "saves");
+  const auto game = dir.File("saves/G.GAM");
+  test::WriteFile(game, test::DemoSave());
+  std::vector<std::string> outputs = {"saves/G.GAM", "saves/./G.GAM", "saves/../saves/G.GAM"};
+#ifndef _WIN32
+  fs::create_symlink("saves/G.GAM", dir.Path() / "link.GAM");
+  outputs.push_back("link.GAM");
+#endif
+  for (const std::string command : {"map saves/G.GAM -o ", "export-coordinates saves/G.GAM -o ",
+                                    "export-design saves/G.GAM --player 1 --design 0 -o "})
+    for (const auto& out : outputs) {
+      const auto r = test::RunQ3Save(dir, command + out);
+      EXPECT_EQ(r.code, 2) << command << out;
+      EXPECT_EQ(r.err, "q3save: " + out + ": That file is the savegame itself: choose another file\n")
+          << command << out;
+      EXPECT_EQ(test::ReadAll(game), Demo()) << command << out;
+      EXPECT_FALSE(fs::exists(PathFromUtf8(game + ".bak")));
+    }
+  // Beside it is fine.
+  EXPECT_EQ(test::RunQ3Save(dir, "map saves/G.GAM -o saves/G.svg").code, 0);
+}
+
 // Every name a user can type goes into the savegame in its 8-bit characters and comes back out
 // as typed; a character the savegame cannot hold is refused.
 TEST(SavingCli, NamesAreStoredInTheGamesCharacterSet) {

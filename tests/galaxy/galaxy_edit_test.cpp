@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/file_ops.h"
 #include "support/galaxy_builder.h"
 #include "support/game_text.h"
 #include "support/loaded_galaxy.h"
+#include "support/save_builder.h"
 #include "support/temp_dir.h"
 
 namespace q3 {
@@ -280,16 +282,21 @@ TEST(GalaxyEdit, ExportCoordinates) {
   g.systems[0].x = 1.5, g.systems[0].y = -2, g.systems[0].z = 0;
   Loaded l(g);
   test::TempDir dir;
-  ASSERT_TRUE(ExportCoordinates(l.galaxy, dir.File("export.log")));
+  ASSERT_TRUE(ExportCoordinates(l.galaxy, dir.File("export.log"), dir.File("G.GAM"), l.sink));
   const auto text = test::ReadAll(dir.File("export.log"));
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Sol\t1.500000\t-2.000000\t0.000000\r\n");
   EXPECT_NE(text.find("Nebula\t3.000000\t4.000000\t-7.000000\r\n"), std::string::npos);
 
   Loaded empty(GalaxySpec{});
-  ASSERT_TRUE(ExportCoordinates(empty.galaxy, dir.File("empty.log")));
+  ASSERT_TRUE(ExportCoordinates(empty.galaxy, dir.File("empty.log"), dir.File("G.GAM"), l.sink));
   EXPECT_TRUE(std::filesystem::exists(dir.File("empty.log")));
   EXPECT_EQ(test::ReadAll(dir.File("empty.log")), "");
-  EXPECT_FALSE(ExportCoordinates(l.galaxy, dir.File("missing/export.log")));
+  EXPECT_FALSE(ExportCoordinates(l.galaxy, dir.File("missing/export.log"), dir.File("G.GAM"), l.sink));
+  // Never over the savegame itself, however the path reaches it.
+  test::WriteFile(dir.File("G.GAM"), {1, 2, 3});
+  EXPECT_FALSE(ExportCoordinates(l.galaxy, dir.File("./G.GAM"), dir.File("G.GAM"), l.sink));
+  EXPECT_EQ(test::ReadAll(dir.File("G.GAM")), "\x01\x02\x03");
+  EXPECT_EQ(l.sink.messages, std::vector<std::string>{std::string(kExportIsTheSavegame)});
 }
 
 TEST(GalaxyEdit, CommitBoxesReadsNonNumbersAsZero) {

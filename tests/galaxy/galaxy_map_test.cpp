@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <utility>
 
 #include "galaxy/galaxy_editor.h"
 #include "galaxy/map_scene.h"
@@ -233,7 +235,7 @@ TEST(GalaxyMap, RecomputeLaneLengthsKeepsZ) {
 TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   Editor e(Triangle());
   auto scene = e.editor.Scene();
-  scene.systems[0].name = "A<&>\"\x01\xE9"_gt;
+  scene.systems[0].name = "A<&>\"\x01\r\xE9"_gt;
   const std::string svg = MapSvg(scene, {.names = true});
   auto count = [&](std::string_view what) {
     std::size_t n = 0;
@@ -246,8 +248,9 @@ TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   EXPECT_EQ(count("<circle "), 3u + 2u);  // three stars, Vega's two owner rings
   EXPECT_EQ(count("<polygon "), 1u);      // the nebula
   EXPECT_EQ(count("<text "), 4u);
-  // Names in UTF-8, markup escaped, a control character XML cannot carry replaced.
-  EXPECT_NE(svg.find(">A&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xC3\xA9</text>"), std::string::npos);
+  // Names in UTF-8, markup escaped, a control character XML cannot carry (or would read as
+  // another, CR) replaced.
+  EXPECT_NE(svg.find(">A&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9</text>"), std::string::npos);
   // The canvas: Sol at the margin's corner, the nebula 800 pixels to its right.
   EXPECT_NE(svg.find("<circle cx=\"24\" cy=\"24\" r=\"3.2\""), std::string::npos);
   EXPECT_NE(svg.find("points=\"824,19.8 828.2,24 824,28.2 819.8,24\""), std::string::npos);
@@ -256,15 +259,75 @@ TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {
   EXPECT_NE(MapSvg(MapScene{}).find("</svg>"), std::string::npos);
 }
 
+// A galaxy whose smallest x and smallest y differ, neither 0: every lane runs between its
+// systems' dots and every owner ring is centred on its system's dot.
+TEST(GalaxyMap, SvgLanesAndRingsSitOnTheirSystems) {
+  MapScene scene;
+  for (const MapPoint at : {MapPoint{100, 40}, MapPoint{300, 90}, MapPoint{160, 240}}) {
+    MapSystem system;
+    system.at = at;
+    scene.systems.push_back(system);
+  }
+  scene.systems[1].rings = {PackColour(200, 0, 0), PackColour(0, 200, 0)};
+  scene.systems[2].star = false;
+  for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
+    MapLane lane;
+    lane.from = from;
+    lane.to = to;
+    scene.lanes.push_back(lane);
+  }
+  const std::string svg = MapSvg(scene);
+
+  using Point = std::pair<double, double>;
+  const auto number = [](const std::smatch& m, int i) { return std::stod(m[i].str()); };
+  const auto all = [&svg](const char* pattern, auto take) {
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(svg.begin(), svg.end(), re), end; it != end; ++it) take(*it);
+  };
+  const char* const kNumber = R"re(([-\d.]+))re";
+  const std::string dotPattern = std::string("<circle cx=\"") + kNumber + "\" cy=\"" + kNumber +
+                                 "\" r=\"3.2\"|<polygon points=\"" + kNumber + ",[-\\d.]+ [-\\d.]+," + kNumber;
+  const std::string linePattern =
+      std::string("<line x1=\"") + kNumber + "\" y1=\"" + kNumber + "\" x2=\"" + kNumber + "\" y2=\"" + kNumber + "\"";
+  const std::string ringPattern =
+      std::string("<circle cx=\"") + kNumber + "\" cy=\"" + kNumber + "\" r=\"\\d+\" stroke=";
+  // The dots in galaxy order: a star's circle, another kind's diamond (x of its top corner, y
+  // of its right one).
+  std::vector<Point> dots;
+  all(dotPattern.c_str(), [&](const std::smatch& m) {
+    const int at = m[1].matched ? 1 : 3;
+    dots.push_back({number(m, at), number(m, at + 1)});
+  });
+  ASSERT_EQ(dots.size(), 3u);
+  // The smallest x and the smallest y at the margin, the galaxy's shape kept.
+  EXPECT_DOUBLE_EQ(dots[0].first, 24);
+  EXPECT_DOUBLE_EQ(dots[0].second, 24);
+  EXPECT_NEAR((dots[1].first - dots[0].first) / (dots[1].second - dots[0].second), 200.0 / 50, 0.01);
+  EXPECT_NEAR((dots[2].second - dots[0].second) / (dots[2].first - dots[0].first), 200.0 / 60, 0.01);
+
+  std::vector<std::pair<Point, Point>> lines;
+  all(linePattern.c_str(), [&](const std::smatch& m) {
+    lines.push_back({{number(m, 1), number(m, 2)}, {number(m, 3), number(m, 4)}});
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].first, dots[std::size_t(scene.lanes[i].from)]) << "lane " << i;
+    EXPECT_EQ(lines[i].second, dots[std::size_t(scene.lanes[i].to)]) << "lane " << i;
+  }
+  std::vector<Point> rings;
+  all(ringPattern.c_str(), [&](const std::smatch& m) { rings.push_back({number(m, 1), number(m, 2)}); });
+  EXPECT_EQ(rings, (std::vector<Point>{dots[1], dots[1]}));
+}
+
 TEST(GalaxyMap, ImageFormatFollowsTheNameEnding) {
   struct Case {
     const char* path;
     MapImageFormat format;
   };
-  for (const Case& c : {Case{"map.svg", MapImageFormat::Svg}, Case{"MAP.SVG", MapImageFormat::Svg},
-                        Case{"a/b.Svg", MapImageFormat::Svg}, Case{".svg", MapImageFormat::Svg},
-                        Case{"map.png", MapImageFormat::Png}, Case{"svg", MapImageFormat::Png},
-                        Case{"map.svg.png", MapImageFormat::Png}, Case{"", MapImageFormat::Png}})
+  for (const Case& c :
+       {Case{"map.svg", MapImageFormat::Svg}, Case{"MAP.SVG", MapImageFormat::Svg},
+        Case{"a/b.Svg", MapImageFormat::Svg}, Case{".svg", MapImageFormat::Svg}, Case{"map.png", MapImageFormat::Png},
+        Case{"svg", MapImageFormat::Png}, Case{"map.svg.png", MapImageFormat::Png}, Case{"", MapImageFormat::Png}})
     EXPECT_EQ(MapImageFormatFor(c.path), c.format) << c.path;
 }
 

@@ -31,6 +31,7 @@
 #include "gui/shell/progress_wnd.h"
 #include "gui/stand_ins.h"
 #include "gui/widgets/row_list.h"
+#include "platform/file_ops.h"
 #include "save/planets.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
@@ -530,6 +531,18 @@ TEST_F(GalaxyDlgTest, RecomputeLaneLengthsAndSaveMapImage) {
   const auto systems = Reread();
   EXPECT_EQ(systems[1].lanes[0].length, 10);                          // Sol-Vega
   EXPECT_NEAR(systems[2].lanes[0].length, std::hypot(10, 10), 1e-4);  // Rigel-Sol, as stored
+}
+
+TEST_F(GalaxyDlgTest, SaveMapImageNeverReplacesTheSavegame) {
+  const std::string game = dir.File("G.GAM");
+  test::WriteFile(game, before);
+  dlg->SetSavegame(game);
+  for (const std::string& path : {game, dir.File("./G.GAM")}) {
+    sink.messages.clear();
+    EXPECT_FALSE(dlg->SaveMapImage(path)) << path;
+    EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(kExportIsTheSavegame)}) << path;
+    EXPECT_EQ(test::ReadAll(game), std::string(before.begin(), before.end())) << path;
+  }
 }
 
 // Whether the map, painted now, rings a system in a colour: some pixel at the first ring's

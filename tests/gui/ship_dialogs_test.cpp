@@ -18,6 +18,7 @@
 #include "gui/ships/ship_list_dlg.h"
 #include "gui/stand_ins.h"
 #include "gui/widgets/spin_edit.h"
+#include "platform/file_ops.h"
 #include "ships/design_file.h"
 #include "ships/ship_list.h"
 #include "support/demo.h"
@@ -177,6 +178,18 @@ TEST_F(ShipDialogsTest, FilterObsoleteHidesAndExportActsOnTheLinesDesign) {
   player->setCurrentIndex(player->count() - 1);
   ASSERT_EQ(designs->count(), 1);
   EXPECT_EQ(designs->item(0)->text(), "Guardian Fortress");
+}
+
+TEST_F(ShipDialogsTest, ExportNeverReplacesTheSavegame) {
+  ASSERT_TRUE(doc);
+  doc->path = dir.File("G.GAM");
+  test::WriteFile(doc->path, test::DemoSave());
+  CShipListDlg list(*doc, Services());
+  SelectRow(Find<QListWidget>(list, "designs"), 0);
+  dialogs.saveShipAnswers.push_back(dir.File("./G.GAM"));
+  list.OnExport();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(kExportIsTheSavegame)});
+  EXPECT_EQ(LoadImage(doc->path).bytes, test::DemoSave());
 }
 
 TEST_F(ShipDialogsTest, ImportRoundTripAndRefusal) {

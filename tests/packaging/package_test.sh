@@ -147,7 +147,7 @@ case $check in
     files=$work/completion
     rm -rf "$files"
     mkdir -p "$files/Sub"
-    touch "$files/A.GAM" "$files/b.gam" "$files/C.SHP" "$files/notes.txt"
+    touch "$files/A.GAM" "$files/b.gam" "$files/C.SHP" "$files/D.svg" "$files/notes.txt"
     complete_line() {
       (cd "$files" && PATH="$root/usr/bin:$PATH" bash --norc --noprofile -c '
         source "$1"
@@ -170,6 +170,9 @@ case $check in
       "q3save import-design A.GAM |A.GAM b.gam C.SHP Sub"
       "q3save export-design A.GAM -o |C.SHP Sub"
       "q3save save A.GAM -o |A.GAM b.gam Sub"
+      "q3save save A.GAM --output |A.GAM b.gam Sub"
+      "q3save map A.GAM -o |D.svg Sub"
+      "q3save map A.GAM --names --output |D.svg Sub"
       "q3save edit-player A.GAM --player |"
     )
     for case in "${cases[@]}"; do

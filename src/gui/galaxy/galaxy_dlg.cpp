@@ -153,7 +153,8 @@ QLayout* CGalaxyDlg::BuildCurrentSystemPanel() {
   planetButtons[1]->setEnabled(false);
   planetButtons[2]->setEnabled(false);
   connect(planetButtons[0], &QPushButton::clicked, this, &CGalaxyDlg::EditPlanet);
-  connect(planetButtons[1], &QPushButton::clicked, this, [this] { ExportCoordinates(editor_.Galaxy(), exportPath_); });
+  connect(planetButtons[1], &QPushButton::clicked, this,
+          [this] { ExportCoordinates(editor_.Galaxy(), exportPath_, savegame_, editor_.Sink()); });
   connect(laneButtons[0], &QPushButton::clicked, this, [this] { EditLane(false); });
   connect(laneButtons[1], &QPushButton::clicked, this, [this] { EditLane(true); });
   connect(laneButtons[2], &QPushButton::clicked, this, &CGalaxyDlg::DeleteLane);
@@ -538,12 +539,18 @@ std::unique_ptr<QMenu> CGalaxyDlg::MapMenu(QPoint at) {
   return menu;
 }
 
+void CGalaxyDlg::SetSavegame(std::string path) { savegame_ = std::move(path); }
+
 void CGalaxyDlg::SetDialogs(UserDialogs* dialogs) {
   dialogs_ = dialogs;
   saveMapImage_->setEnabled(dialogs_ != nullptr);
 }
 
 bool CGalaxyDlg::SaveMapImage(const std::string& path) {
+  if (SameFile(path, savegame_)) {
+    editor_.Sink().Report(kExportIsTheSavegame);
+    return false;
+  }
   // The picture is made in memory first and written as every file is (a failed write leaves
   // the file that was there).
   QByteArray bytes;

@@ -72,8 +72,11 @@ class CGalaxyDlg : public QDialog {
   std::unique_ptr<QMenu> MapMenu(QPoint at);
   // Where "Save Map Image..." asks for the file (null: the button is disabled).
   void SetDialogs(UserDialogs* dialogs);
+  // The savegame's file, which no export of the dialog may replace.
+  void SetSavegame(std::string path);
   // A name ending in ".svg" gets the SVG picture of the whole galaxy, any other a PNG of the
-  // map as it shows now. False after "Unable to write file".
+  // map as it shows now. False after "Unable to write file", or after kExportIsTheSavegame
+  // for the savegame's own file.
   bool SaveMapImage(const std::string& path);
 
  public Q_SLOTS:
@@ -116,6 +119,7 @@ class CGalaxyDlg : public QDialog {
   GalaxyEditor& editor_;
   Profile* profile_;
   std::string exportPath_;
+  std::string savegame_;
   PlanetEditor planetEditor_;
   std::vector<int> order_;  // the System list's row order (galaxy order until a header click)
   bool filling_ = false;    // programmatic changes of the widgets are no user events

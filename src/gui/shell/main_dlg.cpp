@@ -475,6 +475,7 @@ bool CMainDlg::RunGalaxyEditor(Document& doc, const Bytes& before) {
   };
   CGalaxyDlg dialog(editor, services_.profile, exportPath, planetEditor, this);
   dialog.SetDialogs(services_.dialogs);
+  dialog.SetSavegame(doc.path);
   if (galaxyStart_ != GalaxyStart::Lists) QTimer::singleShot(0, &dialog, [&dialog] { dialog.EditFirstPlanet(); });
   // After Cancel only the planet edits stay: the Undo step is named after them.
   doc.editName = dialog.exec() == QDialog::Accepted ? editor.EditName() : editor.KeptName();

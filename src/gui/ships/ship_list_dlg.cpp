@@ -127,7 +127,8 @@ void CShipListDlg::OnExport() {
       ExportFileName(services_.installFolder, designs_->currentItem()->text().toLatin1().toStdString());
   const std::string path = services_.dialogs->SaveShipDesign(this, proposed);
   if (path.empty()) return;
-  ExportDesign(doc_.image, doc_.players.slots[std::size_t(Slot())].designs[std::size_t(index)], path, *services_.sink);
+  ExportDesign(doc_.image, doc_.players.slots[std::size_t(Slot())].designs[std::size_t(index)], path, doc_.path,
+               *services_.sink);
 }
 
 void CShipListDlg::OnImport() {
