@@ -75,6 +75,28 @@ TEST(EditorApp, StartUpReportsEveryMissingArchiveThenOpensTheArgument) {
   EXPECT_TRUE(app.MainWindow()->isVisible());
 }
 
+// Without any installation the start-up check says so once; opening the argument then does not
+// name the missing default archive again (nor a path from the root).
+TEST(EditorApp, WithoutAnInstallationStartUpShowsOneMessage) {
+  test::TempDir dir;
+  const std::string demo = dir.File("Demo.GAM");
+  test::WriteFile(demo, test::DemoSave());
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  StartOptions options;
+  options.arguments = {QString::fromStdString(demo)};
+  options.installOverride = std::string();
+  options.workingFolder = dir.Path().string();
+  options.sink = &sink;
+  options.dialogs = &dialogs;
+  options.profile = &profile;
+  CEditorApp app(options);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(kNoInstallationFound)});
+  EXPECT_NE(app.MainWindow()->CurrentDocument(), nullptr);
+}
+
 TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
   Install in;
   RecordingSink sink;
