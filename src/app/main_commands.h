@@ -42,10 +42,18 @@ std::string SavegameFolder(const std::string& installFolder);
 // Whether a file name matches the dialogs' "*.GAM" filter; letter case does not matter.
 bool IsSavegameFileName(std::string_view path);
 
-// q3edit's own command line (after the GUI toolkit took its options): the first argument that
-// looks like an option but is none of q3edit's (--dialog NAME, --dialog=NAME), or empty. A
-// lone "-" and everything after "--" are file names.
-std::string UnknownStartOption(const std::vector<std::string>& arguments);
+// q3edit's own command line, without the GUI toolkit's options: [FILE] [--dialog NAME] (also
+// --dialog=NAME). A lone "-" and the argument after "--" are file names; a second file is not
+// read.
+inline constexpr std::string_view kStartDialogs[] = {"galaxy", "planet", "region",   "players",
+                                                     "ships",  "ship",   "settings", "about"};
+struct StartArguments {
+  std::string file;    // the savegame to open at start, or empty
+  std::string dialog;  // one of kStartDialogs (the name in lower case), or empty
+  // What is wrong ("unknown option '--bogus'", "unknown dialog 'x' (galaxy, ...)"), or empty.
+  std::string error;
+};
+StartArguments ParseStartArguments(const std::vector<std::string>& arguments);
 
 // File -> Open Recent: the savegames last opened or saved, newest first, at most
 // kRecentFileCount, kept in the application profile (section kRecentSection, entries "File1"..).

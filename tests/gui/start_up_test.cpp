@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -95,6 +96,52 @@ TEST(EditorApp, WithoutAnInstallationStartUpShowsOneMessage) {
   ASSERT_TRUE(app.InitInstance());
   EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(kNoInstallationFound)});
   EXPECT_NE(app.MainWindow()->CurrentDocument(), nullptr);
+}
+
+TEST(EditorApp, QtOptionsAreLeftToQt) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args arguments, left;
+  } cases[] = {
+      {{"-style", "fusion", "--platform", "offscreen", "-reverse", "-stylesheet=a.qss", "Demo.GAM", "--bogus"},
+       {"Demo.GAM", "--bogus"}},
+      {{"Demo.GAM", "-bogus", "-qwindowtitle", "T"}, {"Demo.GAM", "-bogus"}},
+      {{"--", "-style"}, {"--", "-style"}},  // a file name
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutQtOptions(c.arguments), c.left) << ::testing::PrintToString(c.arguments);
+}
+
+// A mistake on q3edit's command line is named before Qt starts: with no platform to show a window
+// on (here one that does not exist) Qt would end the program before that.
+TEST(EditorApp, CommandLineMistakesAreNamedBeforeAnyWindow) {
+#ifndef Q3EDIT
+  GTEST_SKIP() << "q3edit is run on Linux only";
+#else
+  const struct {
+    QStringList arguments;
+    QString error;
+  } cases[] = {
+      {{"--bogus"}, "q3edit: unknown option '--bogus'\n\n"},
+      {{"Demo.GAM", "--dialog", "nonsense"}, "q3edit: unknown dialog 'nonsense' (galaxy, "},
+      {{"-style", "fusion", "Demo.GAM", "--bogus"}, "q3edit: unknown option '--bogus'\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QProcess q3edit;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "no-such-platform");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    q3edit.setProcessEnvironment(env);
+    q3edit.start(Q3EDIT, c.arguments);
+    ASSERT_TRUE(q3edit.waitForFinished(60000));
+    EXPECT_EQ(q3edit.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(q3edit.exitCode(), 2);
+    const QString err = QString::fromUtf8(q3edit.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(c.error)) << err.toStdString();
+    EXPECT_TRUE(err.contains("\n\nUsage: q3edit [FILE]")) << err.toStdString();
+  }
+#endif
 }
 
 TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
