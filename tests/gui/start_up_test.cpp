@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -251,6 +252,35 @@ TEST(SettingsDlg, BrowseChoosesTheGameFolderAndKeepsItInTheProfile) {
   EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
   EXPECT_EQ(profile.ReadString(kProfileSection, kGameFolderEntry), in.root);
   EXPECT_TRUE(sink.messages.empty());
+}
+
+// A folder typed into the Game folder box counts as a browsed one: at once after Return, and on
+// OK without it.
+TEST(SettingsDlg, TypedGameFolderCountsAsChosen) {
+  for (const bool pressReturn : {true, false}) {
+    SCOPED_TRACE(pressReturn);
+    Install in;
+    RecordingSink sink;
+    MemoryProfile profile;
+    Configuration config = LoadConfiguration(sink, std::string(), in.work);
+    CSettingsDlg dlg(config, sink, nullptr, nullptr, &profile);
+    auto* folder = dlg.findChild<QLineEdit*>("gameFolder");
+    auto* list = dlg.findChild<QListWidget*>("candidates");
+    ASSERT_TRUE(folder && list);
+    EXPECT_FALSE(folder->isReadOnly());
+    QTest::keyClicks(folder, QString::fromStdString("  " + in.root + "/"));
+    if (pressReturn) {
+      QTest::keyClick(folder, Qt::Key_Return);
+      EXPECT_EQ(folder->text().toStdString(), in.root);
+      ASSERT_EQ(list->count(), 1);
+      EXPECT_EQ(list->item(0)->text().toStdString(), in.root + kSpreadsheets);
+    }
+    dlg.accept();
+    EXPECT_EQ(config.installFolder, in.root);
+    EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
+    EXPECT_EQ(profile.ReadString(kProfileSection, kGameFolderEntry), in.root);
+    EXPECT_TRUE(sink.messages.empty());
+  }
 }
 
 }  // namespace
