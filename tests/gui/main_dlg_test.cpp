@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -219,30 +220,45 @@ TEST_F(MainDlgTest, CommandsNeedingAFileAreDisabledUntilOneIsLoaded) {
 }
 
 // File -> Open Recent lists the savegames opened or saved, newest first, from the profile; a
-// savegame gone since is dropped from the list after Open's message.
+// savegame gone since is dropped from the list after Open's message. The menu is built as it
+// opens, so the item that runs is never deleted under its own feet, and a "&" in a path shows.
 TEST_F(MainDlgTest, OpenRecentReopensAndForgetsMissingFiles) {
   QMenu* recent = nullptr;
   for (QMenu* menu : dlg.findChildren<QMenu*>())
     if (menu->title() == "Open Recent") recent = menu;
   ASSERT_NE(recent, nullptr);
+  auto items = [recent] {
+    Q_EMIT recent->aboutToShow();
+    return recent->actions();
+  };
   EXPECT_FALSE(recent->isEnabled());
-  const auto a = Write("A.GAM", test::DemoSave()), b = Write("B.GAM", test::DemoSave());
+  const auto a = Write("R&D.GAM", test::DemoSave()), b = Write("B.GAM", test::DemoSave());
   Open(a);
   Open(b);
   EXPECT_EQ(RecentFiles(profile), (std::vector<std::string>{b, a}));
-  ASSERT_EQ(recent->actions().size(), 2);
   EXPECT_TRUE(recent->isEnabled());
+  ASSERT_EQ(items().size(), 2);
   EXPECT_TRUE(recent->actions()[0]->text().endsWith("B.GAM"));
-  recent->actions()[1]->trigger();
+  EXPECT_EQ(recent->actions()[1]->text(), "&2 " + QString::fromStdString(a).replace("&", "&&"));
+  QPointer<QAction> running = recent->actions()[1];
+  running->trigger();
+  EXPECT_FALSE(running.isNull());
   EXPECT_EQ(dlg.CurrentDocument()->path, a);
   EXPECT_EQ(RecentFiles(profile).front(), a);
 
   std::filesystem::remove(b);
-  recent->actions()[1]->trigger();
+  running = items()[1];
+  running->trigger();
+  EXPECT_FALSE(running.isNull());
   EXPECT_EQ(sink.messages.back().rfind("Unable to open file", 0), 0u) << sink.messages.back();
   EXPECT_EQ(RecentFiles(profile), std::vector<std::string>{a});
-  EXPECT_EQ(recent->actions().size(), 1);
+  EXPECT_EQ(items().size(), 1);
   EXPECT_EQ(dlg.CurrentDocument()->path, a);
+
+  // The last one gone as well: the menu is disabled.
+  std::filesystem::remove(a);
+  items()[0]->trigger();
+  EXPECT_FALSE(recent->isEnabled());
 }
 
 TEST_F(MainDlgTest, HelpUserGuideShowsTheGuide) {

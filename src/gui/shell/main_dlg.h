@@ -83,6 +83,7 @@ class CMainDlg : public QDialog {
   void BuildControls();
   void EnableLimitBoxes();
   void FillRecentMenu();
+  void EnableRecentMenu();  // while the profile lists a savegame
   void RememberRecent(const std::string& path);
   void MarkEdited();
   // A settings control changed: the settings are read into the document as one undo step.
