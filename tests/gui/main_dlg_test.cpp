@@ -482,6 +482,39 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - dropped.gam");
 }
 
+// Each settings change is one step of Undo: every tick on its own, the keys typed into one box
+// together until the box is left.
+TEST_F(MainDlgTest, EachSettingsChangeIsItsOwnUndoStep) {
+  Open(Write("Demo.GAM", test::DemoSave()));
+  QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
+  QTest::mouseClick(Check("antaranXVictory"), Qt::LeftButton);
+  Type("turnLength", "12");
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(Spin("turnLength"), &focusOut);
+  Type("turnLength", "15");
+  Type("combatTimer", "4");
+  const struct {
+    const char* turnLength;
+    const char* combatTimer;
+    bool senate, antaran;
+  } before[] = {
+      {"15", "3", false, true},  // before the timer
+      {"12", "3", false, true},  // before the box was typed in again
+      {"8", "3", false, true},   // before the first typing
+      {"8", "3", false, false},  // before Antaran X Victory
+      {"8", "3", true, false},   // before Senate Victory: the savegame as opened
+  };
+  for (const auto& state : before) {
+    SCOPED_TRACE(state.turnLength);
+    dlg.OnUndo();
+    EXPECT_EQ(Spin("turnLength")->text(), state.turnLength);
+    EXPECT_EQ(Spin("combatTimer")->text(), state.combatTimer);
+    EXPECT_EQ(Check("senateVictory")->isChecked(), state.senate);
+    EXPECT_EQ(Check("antaranXVictory")->isChecked(), state.antaran);
+  }
+  EXPECT_FALSE(dlg.CurrentDocument()->edited);
+}
+
 TEST_F(MainDlgTest, UndoRedoAndSaveMoveTheTitleMark) {
   const auto path = Write("Demo.GAM", test::DemoSave());
   Open(path);

@@ -116,6 +116,7 @@ void CMainDlg::BuildControls() {
     spin->setObjectName(name);
     spin->setMinimumWidth(70);
     connect(spin, &SpinEdit::userEdited, this, &CMainDlg::OnSettingsEdited);
+    connect(spin, &SpinEdit::editingFinished, this, [this] { typingIn_ = nullptr; });
     return spin;
   };
   auto makeCheck = [this](const char* text, const char* name) {
@@ -375,10 +376,14 @@ void CMainDlg::Committed(DocumentState before, const char* defaultName) {
 
 void CMainDlg::OnSettingsEdited() {
   if (!doc_) return;
+  // Typing a number into a box is one step, not one per key; every other change (a tick, the
+  // difficulty, another box, the same box once left) is a step of its own.
+  QObject* spin = qobject_cast<SpinEdit*>(sender());
+  const bool typing = spin && spin == typingIn_;
+  typingIn_ = spin;
   DocumentState before = CaptureState(*doc_, /*withImage=*/false);
   ReadControls();
-  // Typing a number is one step, not one per key.
-  history_.Record(std::move(before), *doc_, "Change Settings", /*mergeWithLast=*/true);
+  history_.Record(std::move(before), *doc_, "Change Settings", /*mergeWithLast=*/typing);
   MarkEdited();
   UpdateUndoActions();
 }

@@ -114,6 +114,7 @@ class CMainDlg : public QDialog {
   std::vector<QAction*> fileActions_;
   QMenu* recent_ = nullptr;
   QDialog* guide_ = nullptr;
+  QObject* typingIn_ = nullptr;  // the number box whose typing the last settings step holds
 
   QMenuBar* menu_ = nullptr;
   SpinEdit* turnLength_ = nullptr;
