@@ -37,6 +37,18 @@ bool IsSavegameFileName(std::string_view path) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+std::string ExistingBackup(const std::string& savegame) {
+  const std::string backup = savegame + ".bak";
+  std::error_code ec;
+  return std::filesystem::exists(PathFromUtf8(backup), ec) ? backup : std::string();
+}
+
+std::string NoBackupYet(const std::string& savegame) {
+  const std::string name = Utf8FromPath(PathFromUtf8(savegame).filename());
+  return "There is no backup of " + name + " yet.\n\nSave keeps the file it replaces as " + name +
+         ".bak; Compare with Backup then lists what changed.";
+}
+
 bool MayLeaveDocument(const Document* doc, const std::function<UnsavedChoice(const Document&)>& ask,
                       const std::function<bool()>& save) {
   if (!doc || !doc->edited) return true;

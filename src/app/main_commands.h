@@ -64,6 +64,11 @@ std::vector<std::string> RecentFiles(const Profile& profile);
 void RememberRecentFile(Profile& profile, const std::string& path);
 void ForgetRecentFile(Profile& profile, const std::string& path);
 
+// File -> Compare with Backup: the backup Save keeps of a savegame (savegame + ".bak"), or
+// empty when there is none yet; NoBackupYet is what the user is told then.
+std::string ExistingBackup(const std::string& savegame);
+std::string NoBackupYet(const std::string& savegame);
+
 enum class UnsavedChoice { Save, Discard, Cancel };
 // Before the document is closed or replaced: without edits nothing is asked; with edits the
 // user chooses, and Save must succeed before the document may go. True when it may go.

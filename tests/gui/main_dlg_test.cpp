@@ -266,7 +266,10 @@ TEST_F(MainDlgTest, HelpUserGuideShowsTheGuide) {
   auto* guide = dlg.findChild<CUserGuideDlg*>("userGuide");
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->isVisible());
-  EXPECT_TRUE(guide->Text()->toPlainText().contains("Edit → Settings → Game folder"));
+  // The map's editing commands by the names the galaxy dialog gives them.
+  for (const char* topic : {"Edit → Settings → Game folder", "Move systems", "Shift-drag", "Toggle Explored",
+                            "Edit Planets", "Wormhole", "Save Map Image...", "Recompute Lane Lengths"})
+    EXPECT_TRUE(guide->Text()->toPlainText().contains(topic)) << topic;
   dlg.OnUserGuide();  // one window, raised again
   EXPECT_EQ(dlg.findChildren<CUserGuideDlg*>().size(), 1);
 }
@@ -518,6 +521,12 @@ TEST_F(MainDlgTest, EachSettingsChangeIsItsOwnUndoStep) {
 TEST_F(MainDlgTest, UndoRedoAndSaveMoveTheTitleMark) {
   const auto path = Write("Demo.GAM", test::DemoSave());
   Open(path);
+  // Not saved here yet: there is no backup to compare with, and the user is told so.
+  dlg.OnCompareWithBackup();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"There is no backup of Demo.GAM yet.\n\nSave keeps the file it "
+                                                    "replaces as Demo.GAM.bak; Compare with Backup then lists what "
+                                                    "changed."});
+  EXPECT_EQ(dlg.findChild<CDiffDlg*>(), nullptr);
   auto action = [&](const char* prefix) -> QAction* {
     for (QAction* a : dlg.findChildren<QAction*>())
       if (a->text().startsWith(prefix) && !a->text().startsWith("Undo") == (prefix[0] != 'U')) return a;

@@ -418,7 +418,11 @@ void CMainDlg::OnCompareWithBackup() {
     services_.sink->Report(kNoFileLoaded);
     return;
   }
-  Compare(doc_->path + ".bak", "Compare with Backup");
+  const std::string backup = ExistingBackup(doc_->path);
+  if (backup.empty())
+    services_.sink->Report(NoBackupYet(doc_->path));
+  else
+    Compare(backup, "Compare with Backup");
 }
 
 void CMainDlg::OnCompareWithFile() {
