@@ -53,6 +53,12 @@ bool NameLess(const std::string& a, const std::string& b) {
   });
 }
 
+// Without an installation a slot still at its default is a bare relative path that says
+// nothing to the user: the missing installation is what to tell instead.
+bool LeftToTheInstallation(const Configuration& config, int slot) {
+  return config.installFolder.empty() && config.Slot(slot) == kSlotInfo[static_cast<std::size_t>(slot)].defaultPath;
+}
+
 }  // namespace
 
 const SlotInfo& SlotInfoOf(int slot) { return kSlotInfo.at(static_cast<std::size_t>(slot)); }
@@ -129,24 +135,21 @@ bool SlotOpens(const std::string& path) {
   return bool(in);
 }
 
-std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink) {
-  // Without an installation the defaults are bare relative paths that say nothing to the user:
-  // the slots still at them are summed up as the missing installation.
-  Configuration defaults = config;
-  SetDefaultSlots(defaults);
+std::vector<int> CheckSlots(Configuration& config, MessageSink& sink) {
   bool noInstallation = false;
   std::vector<int> failed;
   std::vector<std::string> paths;
   for (int slot : kCheckOrder) {
     if (SlotOpens(config.Slot(slot))) continue;
     failed.push_back(slot);
-    if (config.installFolder.empty() && config.Slot(slot) == defaults.Slot(slot)) {
+    if (LeftToTheInstallation(config, slot)) {
       noInstallation = true;
       continue;
     }
     if (std::find(paths.begin(), paths.end(), config.Slot(slot)) == paths.end()) paths.push_back(config.Slot(slot));
   }
   if (noInstallation) sink.Report(kNoInstallationFound);
+  config.noInstallationReported = noInstallation;
   // One message box for all of them: a machine without the game misses all ten at once.
   if (!paths.empty()) {
     std::string text;
@@ -161,6 +164,8 @@ OpenOptions MakeOpenOptions(const Configuration& config) {
   o.uiElemArchive = config.Slot(kUIElemSlot);
   o.technologyArchive = config.Slot(kTechnologySlot);
   o.habitabilityArchive = config.Slot(kHabitabilitySlot);
+  // The start-up check said so once, as the missing installation.
+  o.reportMissingNames = !(config.noInstallationReported && LeftToTheInstallation(config, kTechnologySlot));
   return o;
 }
 

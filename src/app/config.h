@@ -56,6 +56,8 @@ struct Configuration {
   std::string workingFolder;
   std::array<std::string, kSlotCount> slots;
   int settingsLinesRead = -1;  // lines Settings.ini gave; -1 when it could not be opened
+  // The start-up check told the user that no installation is known (kNoInstallationFound).
+  bool noInstallationReported = false;
 
   const std::string& Slot(int slot) const { return slots.at(static_cast<std::size_t>(slot)); }
   std::string SettingsPath() const;
@@ -84,10 +86,12 @@ bool SlotOpens(const std::string& path);
 // not open are reported together in one message, each once, as path + " not found" lines
 // followed by "\n\nCheck Edit->Settings" (one path gives exactly the single-slot text). Without
 // an install folder, the slots still at their defaults are reported as kNoInstallationFound.
-// Returns the slots that failed, in checking order.
-std::vector<int> CheckSlots(const Configuration& config, MessageSink& sink);
+// Returns the slots that failed, in checking order, and notes in config whether the missing
+// installation was reported.
+std::vector<int> CheckSlots(Configuration& config, MessageSink& sink);
 
-// The archive paths Open needs.
+// The archive paths Open needs. After the start-up check reported the missing installation,
+// Open does not name the technology names' default archive again.
 OpenOptions MakeOpenOptions(const Configuration& config);
 // Where the weapon dialogs read their tables: taken each time one opens, so a path changed in
 // Settings counts from the next dialog on.

@@ -58,7 +58,9 @@ ParseResult ParseDocument(Bytes bytes, MessageSink& sink, Progress& progress, co
       throw;
     }
     oddData.Finish();
-    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive, sink, progress);
+    RecordingSink told;
+    ReadTechnologies(view, listEnd + kBytesBeforeTechnologies, doc->techs, options.technologyArchive,
+                     options.reportMissingNames ? sink : told, progress);
     // The catalogue is decoded when first used, from the bytes as loaded: before anything
     // changes them, at the latest.
     doc->image.BeforeFirstChange([techs = &doc->techs] { techs->Records(); });

@@ -38,6 +38,9 @@ struct OpenOptions {
   std::string uiElemArchive;        // slot 7: species and race names
   std::string technologyArchive;    // slot 4: technology names
   std::string habitabilityArchive;  // slot 8: read when a planet is first rated
+  // False when the user was told already that the names cannot be read (no installation is
+  // known): the parse then goes on without the technology names and says nothing.
+  bool reportMissingNames = true;
 };
 
 class Document {

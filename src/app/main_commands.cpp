@@ -37,6 +37,18 @@ bool IsSavegameFileName(std::string_view path) {
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+std::string ExistingBackup(const std::string& savegame) {
+  const std::string backup = savegame + ".bak";
+  std::error_code ec;
+  return std::filesystem::exists(PathFromUtf8(backup), ec) ? backup : std::string();
+}
+
+std::string NoBackupYet(const std::string& savegame) {
+  const std::string name = Utf8FromPath(PathFromUtf8(savegame).filename());
+  return "There is no backup of " + name + " yet.\n\nSave keeps the file it replaces as " + name +
+         ".bak; Compare with Backup then lists what changed.";
+}
+
 bool MayLeaveDocument(const Document* doc, const std::function<UnsavedChoice(const Document&)>& ask,
                       const std::function<bool()>& save) {
   if (!doc || !doc->edited) return true;
@@ -51,18 +63,38 @@ bool MayLeaveDocument(const Document* doc, const std::function<UnsavedChoice(con
   return false;
 }
 
-std::string UnknownStartOption(const std::vector<std::string>& arguments) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& arg = arguments[i];
-    if (arg == "--") break;
-    if (arg == "--dialog") {
-      ++i;
-      continue;
+StartArguments ParseStartArguments(const std::vector<std::string>& arguments) {
+  StartArguments result;
+  auto takeDialog = [&result](std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (std::find(std::begin(kStartDialogs), std::end(kStartDialogs), name) != std::end(kStartDialogs)) {
+      result.dialog = std::move(name);
+      return;
     }
-    if (arg.starts_with("--dialog=") || arg == "-" || !arg.starts_with("-")) continue;
-    return arg;
+    std::string known;
+    for (std::string_view d : kStartDialogs) known += (known.empty() ? "" : ", ") + std::string(d);
+    result.error = "unknown dialog '" + name + "' (" + known + ")";
+  };
+  for (std::size_t i = 0; i < arguments.size() && result.error.empty(); ++i) {
+    const std::string& arg = arguments[i];
+    if (arg == "--") {
+      if (i + 1 < arguments.size() && result.file.empty()) result.file = arguments[i + 1];
+      break;
+    }
+    if (arg == "--dialog") {
+      if (++i < arguments.size())
+        takeDialog(arguments[i]);
+      else
+        result.error = "option '--dialog' needs a name";
+    } else if (arg.starts_with("--dialog=")) {
+      takeDialog(arg.substr(9));
+    } else if (arg.starts_with("-") && arg != "-") {
+      result.error = "unknown option '" + arg + "'";
+    } else if (result.file.empty()) {
+      result.file = arg;
+    }
   }
-  return {};
+  return result;
 }
 
 namespace {

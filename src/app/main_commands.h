@@ -42,10 +42,18 @@ std::string SavegameFolder(const std::string& installFolder);
 // Whether a file name matches the dialogs' "*.GAM" filter; letter case does not matter.
 bool IsSavegameFileName(std::string_view path);
 
-// q3edit's own command line (after the GUI toolkit took its options): the first argument that
-// looks like an option but is none of q3edit's (--dialog NAME, --dialog=NAME), or empty. A
-// lone "-" and everything after "--" are file names.
-std::string UnknownStartOption(const std::vector<std::string>& arguments);
+// q3edit's own command line, without the GUI toolkit's options: [FILE] [--dialog NAME] (also
+// --dialog=NAME). A lone "-" and the argument after "--" are file names; a second file is not
+// read.
+inline constexpr std::string_view kStartDialogs[] = {"galaxy", "planet", "region",   "players",
+                                                     "ships",  "ship",   "settings", "about"};
+struct StartArguments {
+  std::string file;    // the savegame to open at start, or empty
+  std::string dialog;  // one of kStartDialogs (the name in lower case), or empty
+  // What is wrong ("unknown option '--bogus'", "unknown dialog 'x' (galaxy, ...)"), or empty.
+  std::string error;
+};
+StartArguments ParseStartArguments(const std::vector<std::string>& arguments);
 
 // File -> Open Recent: the savegames last opened or saved, newest first, at most
 // kRecentFileCount, kept in the application profile (section kRecentSection, entries "File1"..).
@@ -55,6 +63,11 @@ std::vector<std::string> RecentFiles(const Profile& profile);
 // Puts path first (once), dropping what falls beyond the count.
 void RememberRecentFile(Profile& profile, const std::string& path);
 void ForgetRecentFile(Profile& profile, const std::string& path);
+
+// File -> Compare with Backup: the backup Save keeps of a savegame (savegame + ".bak"), or
+// empty when there is none yet; NoBackupYet is what the user is told then.
+std::string ExistingBackup(const std::string& savegame);
+std::string NoBackupYet(const std::string& savegame);
 
 enum class UnsavedChoice { Save, Discard, Cancel };
 // Before the document is closed or replaced: without edits nothing is asked; with edits the

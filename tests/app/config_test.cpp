@@ -32,7 +32,7 @@ struct Install {
 TEST(Configuration, DefaultsLieBelowTheInstallFolder) {
   Install in;
   RecordingSink sink;
-  const Configuration c = LoadConfiguration(sink, in.root + "/", in.work);
+  Configuration c = LoadConfiguration(sink, in.root + "/", in.work);
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(c.installFolder, in.root);
   EXPECT_EQ(c.source, InstallSource::Option);

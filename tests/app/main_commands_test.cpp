@@ -29,7 +29,7 @@ TEST(MainCommands, GatesFollowInstallationAndLoadedFile) {
       {EditCommand::Galaxy, false, 0, Gate::NoFileLoaded}, {EditCommand::Players, true, 0, Gate::NoFileLoaded},
       {EditCommand::Galaxy, false, 3, Gate::Run},          {EditCommand::Ships, false, 0, Gate::Nothing},
       {EditCommand::Ships, true, 0, Gate::NoFileLoaded},   {EditCommand::Ships, true, 3, Gate::Run},
-      {EditCommand::Settings, false, 0, Gate::Run},    {EditCommand::Settings, true, 0, Gate::Run},
+      {EditCommand::Settings, false, 0, Gate::Run},        {EditCommand::Settings, true, 0, Gate::Run},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GateFor(c.command, c.install, c.players), c.expected)
@@ -56,23 +56,33 @@ TEST(MainCommands, SavegameNamesAndFolder) {
   EXPECT_EQ(SavegameFolder("/opt/q3"), "/opt/q3" + test::Native("/SaveGameFiles"));
 }
 
-TEST(MainCommands, UnknownStartOptionIsNamed) {
+TEST(MainCommands, StartArgumentsNameWhatIsWrong) {
   using Args = std::vector<std::string>;
+  const std::string dialogs = " (galaxy, planet, region, players, ships, ship, settings, about)";
   const struct {
     Args arguments;
-    std::string unknown;
+    std::string file, dialog, error;
   } cases[] = {
-      {{}, ""},
-      {{"Demo.GAM", "--dialog", "galaxy"}, ""},
-      {{"--dialog=players", "Demo.GAM"}, ""},
-      {{"--dialog", "--bogus"}, ""},  // the dialog's name, however odd
-      {{"--bogus"}, "--bogus"},
-      {{"Demo.GAM", "-x"}, "-x"},
-      {{"-"}, ""},
-      {{"--", "--bogus.GAM"}, ""},  // a file name after "--"
+      {{}, "", "", ""},
+      {{"Demo.GAM", "--dialog", "Galaxy"}, "Demo.GAM", "galaxy", ""},
+      {{"--dialog=about", "Demo.GAM", "Other.GAM"}, "Demo.GAM", "about", ""},
+      {{"--bogus"}, "", "", "unknown option '--bogus'"},
+      {{"Demo.GAM", "-x"}, "Demo.GAM", "", "unknown option '-x'"},
+      {{"--dialog", "nonsense"}, "", "", "unknown dialog 'nonsense'" + dialogs},
+      {{"--dialog="}, "", "", "unknown dialog ''" + dialogs},
+      {{"--dialog", "--bogus"}, "", "", "unknown dialog '--bogus'" + dialogs},
+      {{"Demo.GAM", "--dialog"}, "Demo.GAM", "", "option '--dialog' needs a name"},
+      {{"-"}, "-", "", ""},
+      {{"--", "--bogus.GAM"}, "--bogus.GAM", "", ""},  // a file name after "--"
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(UnknownStartOption(c.arguments), c.unknown) << ::testing::PrintToString(c.arguments);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const StartArguments start = ParseStartArguments(c.arguments);
+    EXPECT_EQ(start.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(start.file, c.file);
+    EXPECT_EQ(start.dialog, c.dialog);
+  }
 }
 
 TEST(MainCommands, RecentFilesKeepTheLastEightNewestFirst) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -219,30 +220,45 @@ TEST_F(MainDlgTest, CommandsNeedingAFileAreDisabledUntilOneIsLoaded) {
 }
 
 // File -> Open Recent lists the savegames opened or saved, newest first, from the profile; a
-// savegame gone since is dropped from the list after Open's message.
+// savegame gone since is dropped from the list after Open's message. The menu is built as it
+// opens, so the item that runs is never deleted under its own feet, and a "&" in a path shows.
 TEST_F(MainDlgTest, OpenRecentReopensAndForgetsMissingFiles) {
   QMenu* recent = nullptr;
   for (QMenu* menu : dlg.findChildren<QMenu*>())
     if (menu->title() == "Open Recent") recent = menu;
   ASSERT_NE(recent, nullptr);
+  auto items = [recent] {
+    Q_EMIT recent->aboutToShow();
+    return recent->actions();
+  };
   EXPECT_FALSE(recent->isEnabled());
-  const auto a = Write("A.GAM", test::DemoSave()), b = Write("B.GAM", test::DemoSave());
+  const auto a = Write("R&D.GAM", test::DemoSave()), b = Write("B.GAM", test::DemoSave());
   Open(a);
   Open(b);
   EXPECT_EQ(RecentFiles(profile), (std::vector<std::string>{b, a}));
-  ASSERT_EQ(recent->actions().size(), 2);
   EXPECT_TRUE(recent->isEnabled());
+  ASSERT_EQ(items().size(), 2);
   EXPECT_TRUE(recent->actions()[0]->text().endsWith("B.GAM"));
-  recent->actions()[1]->trigger();
+  EXPECT_EQ(recent->actions()[1]->text(), "&2 " + QString::fromStdString(a).replace("&", "&&"));
+  QPointer<QAction> running = recent->actions()[1];
+  running->trigger();
+  EXPECT_FALSE(running.isNull());
   EXPECT_EQ(dlg.CurrentDocument()->path, a);
   EXPECT_EQ(RecentFiles(profile).front(), a);
 
   std::filesystem::remove(b);
-  recent->actions()[1]->trigger();
+  running = items()[1];
+  running->trigger();
+  EXPECT_FALSE(running.isNull());
   EXPECT_EQ(sink.messages.back().rfind("Unable to open file", 0), 0u) << sink.messages.back();
   EXPECT_EQ(RecentFiles(profile), std::vector<std::string>{a});
-  EXPECT_EQ(recent->actions().size(), 1);
+  EXPECT_EQ(items().size(), 1);
   EXPECT_EQ(dlg.CurrentDocument()->path, a);
+
+  // The last one gone as well: the menu is disabled.
+  std::filesystem::remove(a);
+  items()[0]->trigger();
+  EXPECT_FALSE(recent->isEnabled());
 }
 
 TEST_F(MainDlgTest, HelpUserGuideShowsTheGuide) {
@@ -250,7 +266,10 @@ TEST_F(MainDlgTest, HelpUserGuideShowsTheGuide) {
   auto* guide = dlg.findChild<CUserGuideDlg*>("userGuide");
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->isVisible());
-  EXPECT_TRUE(guide->Text()->toPlainText().contains("Edit → Settings → Game folder"));
+  // The map's editing commands by the names the galaxy dialog gives them.
+  for (const char* topic : {"Edit → Settings → Game folder", "Move systems", "Shift-drag", "Toggle Explored",
+                            "Edit Planets", "Wormhole", "Save Map Image...", "Recompute Lane Lengths"})
+    EXPECT_TRUE(guide->Text()->toPlainText().contains(topic)) << topic;
   dlg.OnUserGuide();  // one window, raised again
   EXPECT_EQ(dlg.findChildren<CUserGuideDlg*>().size(), 1);
 }
@@ -466,9 +485,48 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
   EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - dropped.gam");
 }
 
+// Each settings change is one step of Undo: every tick on its own, the keys typed into one box
+// together until the box is left.
+TEST_F(MainDlgTest, EachSettingsChangeIsItsOwnUndoStep) {
+  Open(Write("Demo.GAM", test::DemoSave()));
+  QTest::mouseClick(Check("senateVictory"), Qt::LeftButton);
+  QTest::mouseClick(Check("antaranXVictory"), Qt::LeftButton);
+  Type("turnLength", "12");
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(Spin("turnLength"), &focusOut);
+  Type("turnLength", "15");
+  Type("combatTimer", "4");
+  const struct {
+    const char* turnLength;
+    const char* combatTimer;
+    bool senate, antaran;
+  } before[] = {
+      {"15", "3", false, true},  // before the timer
+      {"12", "3", false, true},  // before the box was typed in again
+      {"8", "3", false, true},   // before the first typing
+      {"8", "3", false, false},  // before Antaran X Victory
+      {"8", "3", true, false},   // before Senate Victory: the savegame as opened
+  };
+  for (const auto& state : before) {
+    SCOPED_TRACE(state.turnLength);
+    dlg.OnUndo();
+    EXPECT_EQ(Spin("turnLength")->text(), state.turnLength);
+    EXPECT_EQ(Spin("combatTimer")->text(), state.combatTimer);
+    EXPECT_EQ(Check("senateVictory")->isChecked(), state.senate);
+    EXPECT_EQ(Check("antaranXVictory")->isChecked(), state.antaran);
+  }
+  EXPECT_FALSE(dlg.CurrentDocument()->edited);
+}
+
 TEST_F(MainDlgTest, UndoRedoAndSaveMoveTheTitleMark) {
   const auto path = Write("Demo.GAM", test::DemoSave());
   Open(path);
+  // Not saved here yet: there is no backup to compare with, and the user is told so.
+  dlg.OnCompareWithBackup();
+  EXPECT_EQ(sink.messages, std::vector<std::string>{"There is no backup of Demo.GAM yet.\n\nSave keeps the file it "
+                                                    "replaces as Demo.GAM.bak; Compare with Backup then lists what "
+                                                    "changed."});
+  EXPECT_EQ(dlg.findChild<CDiffDlg*>(), nullptr);
   auto action = [&](const char* prefix) -> QAction* {
     for (QAction* a : dlg.findChildren<QAction*>())
       if (a->text().startsWith(prefix) && !a->text().startsWith("Undo") == (prefix[0] != 'U')) return a;

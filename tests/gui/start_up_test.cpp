@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -73,6 +75,74 @@ TEST(EditorApp, StartUpReportsEveryMissingArchiveThenOpensTheArgument) {
   ASSERT_NE(app.MainWindow()->CurrentDocument(), nullptr);
   EXPECT_EQ(app.MainWindow()->windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM");
   EXPECT_TRUE(app.MainWindow()->isVisible());
+}
+
+// Without any installation the start-up check says so once; opening the argument then does not
+// name the missing default archive again (nor a path from the root).
+TEST(EditorApp, WithoutAnInstallationStartUpShowsOneMessage) {
+  test::TempDir dir;
+  const std::string demo = dir.File("Demo.GAM");
+  test::WriteFile(demo, test::DemoSave());
+  RecordingSink sink;
+  test::ScriptedDialogs dialogs;
+  MemoryProfile profile;
+  StartOptions options;
+  options.arguments = {QString::fromStdString(demo)};
+  options.installOverride = std::string();
+  options.workingFolder = dir.Path().string();
+  options.sink = &sink;
+  options.dialogs = &dialogs;
+  options.profile = &profile;
+  CEditorApp app(options);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(kNoInstallationFound)});
+  EXPECT_NE(app.MainWindow()->CurrentDocument(), nullptr);
+}
+
+TEST(EditorApp, QtOptionsAreLeftToQt) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args arguments, left;
+  } cases[] = {
+      {{"-style", "fusion", "--platform", "offscreen", "-reverse", "-stylesheet=a.qss", "Demo.GAM", "--bogus"},
+       {"Demo.GAM", "--bogus"}},
+      {{"Demo.GAM", "-bogus", "-qwindowtitle", "T"}, {"Demo.GAM", "-bogus"}},
+      {{"--", "-style"}, {"--", "-style"}},  // a file name
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutQtOptions(c.arguments), c.left) << ::testing::PrintToString(c.arguments);
+}
+
+// A mistake on q3edit's command line is named before Qt starts: with no platform to show a window
+// on (here one that does not exist) Qt would end the program before that.
+TEST(EditorApp, CommandLineMistakesAreNamedBeforeAnyWindow) {
+#ifndef Q3EDIT
+  GTEST_SKIP() << "q3edit is run on Linux only";
+#else
+  const struct {
+    QStringList arguments;
+    QString error;
+  } cases[] = {
+      {{"--bogus"}, "q3edit: unknown option '--bogus'\n\n"},
+      {{"Demo.GAM", "--dialog", "nonsense"}, "q3edit: unknown dialog 'nonsense' (galaxy, "},
+      {{"-style", "fusion", "Demo.GAM", "--bogus"}, "q3edit: unknown option '--bogus'\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QProcess q3edit;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "no-such-platform");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    q3edit.setProcessEnvironment(env);
+    q3edit.start(Q3EDIT, c.arguments);
+    ASSERT_TRUE(q3edit.waitForFinished(60000));
+    EXPECT_EQ(q3edit.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(q3edit.exitCode(), 2);
+    const QString err = QString::fromUtf8(q3edit.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(c.error)) << err.toStdString();
+    EXPECT_TRUE(err.contains("\n\nUsage: q3edit [FILE]")) << err.toStdString();
+  }
+#endif
 }
 
 TEST(SettingsDlg, PicksAnArchiveAndWritesSettingsIni) {
@@ -182,6 +252,35 @@ TEST(SettingsDlg, BrowseChoosesTheGameFolderAndKeepsItInTheProfile) {
   EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
   EXPECT_EQ(profile.ReadString(kProfileSection, kGameFolderEntry), in.root);
   EXPECT_TRUE(sink.messages.empty());
+}
+
+// A folder typed into the Game folder box counts as a browsed one: at once after Return, and on
+// OK without it.
+TEST(SettingsDlg, TypedGameFolderCountsAsChosen) {
+  for (const bool pressReturn : {true, false}) {
+    SCOPED_TRACE(pressReturn);
+    Install in;
+    RecordingSink sink;
+    MemoryProfile profile;
+    Configuration config = LoadConfiguration(sink, std::string(), in.work);
+    CSettingsDlg dlg(config, sink, nullptr, nullptr, &profile);
+    auto* folder = dlg.findChild<QLineEdit*>("gameFolder");
+    auto* list = dlg.findChild<QListWidget*>("candidates");
+    ASSERT_TRUE(folder && list);
+    EXPECT_FALSE(folder->isReadOnly());
+    QTest::keyClicks(folder, QString::fromStdString("  " + in.root + "/"));
+    if (pressReturn) {
+      QTest::keyClick(folder, Qt::Key_Return);
+      EXPECT_EQ(folder->text().toStdString(), in.root);
+      ASSERT_EQ(list->count(), 1);
+      EXPECT_EQ(list->item(0)->text().toStdString(), in.root + kSpreadsheets);
+    }
+    dlg.accept();
+    EXPECT_EQ(config.installFolder, in.root);
+    EXPECT_EQ(config.Slot(kTechnologySlot), in.root + kWStrings);
+    EXPECT_EQ(profile.ReadString(kProfileSection, kGameFolderEntry), in.root);
+    EXPECT_TRUE(sink.messages.empty());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "gui/shell/main_dlg.h"
@@ -23,6 +24,10 @@ struct StartOptions {
   UserDialogs* dialogs = nullptr;
   Profile* profile = nullptr;
 };
+
+// The command line without the options Qt takes for itself (-style NAME, -platform NAME, ...):
+// what q3edit judges as its own before Qt (and a display) is started.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& arguments);
 
 class CEditorApp {
  public:

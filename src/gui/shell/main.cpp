@@ -46,11 +46,21 @@ bool AnswerInfoOption(int argc, char** argv) {
   return false;
 }
 
+// A mistake on the command line: named, then the help; exit code 2.
+int Refuse(const std::string& error) {
+  std::cerr << "q3edit: " << error << "\n\n";
+  PrintHelp(std::cerr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   q3::UseParentConsole();
   if (AnswerInfoOption(argc, argv)) return 0;
+  // Answered before Qt starts: without a display Qt would end the program before naming it.
+  if (const auto start = q3::ParseStartArguments(q3::WithoutQtOptions({argv + 1, argv + argc})); !start.error.empty())
+    return Refuse(start.error);
   QApplication app(argc, argv);
   q3::UseEditorStyle();
   // Qt takes the desktop's locale; the core reads and writes numbers (export.log, the number
@@ -65,15 +75,11 @@ int main(int argc, char** argv) {
   q3::StartOptions options;
   options.arguments = QApplication::arguments();
   options.arguments.removeFirst();
-  // Qt has taken its own options (-style, -platform, ...); anything else that looks like an
-  // option is a mistake, not a file to open.
+  // What Qt left is q3edit's; an option of Qt's that this platform does not take is a mistake
+  // too, not a file to open.
   std::vector<std::string> arguments;
   for (const QString& arg : options.arguments) arguments.push_back(arg.toStdString());
-  if (const std::string unknown = q3::UnknownStartOption(arguments); !unknown.empty()) {
-    std::cerr << "q3edit: unknown option '" << unknown << "'\n\n";
-    PrintHelp(std::cerr);
-    return 2;
-  }
+  if (const auto start = q3::ParseStartArguments(arguments); !start.error.empty()) return Refuse(start.error);
   q3::CEditorApp editor(std::move(options));
   return editor.Run();
 }

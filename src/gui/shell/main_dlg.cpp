@@ -77,8 +77,9 @@ void CMainDlg::BuildMenu() {
   QMenu* file = menu_->addMenu("&File");
   add(file, "Open", &CMainDlg::OnOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
   recent_ = file->addMenu("Open Recent");
+  // Built as it opens, never while one of its actions runs: clearing deletes the actions.
   connect(recent_, &QMenu::aboutToShow, this, &CMainDlg::FillRecentMenu);
-  FillRecentMenu();
+  EnableRecentMenu();
   needsFile(add(file, "Save", &CMainDlg::OnSave, QKeySequence(Qt::CTRL | Qt::Key_S)));
   needsFile(add(file, "Save As", &CMainDlg::OnSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
   file->addSeparator();
@@ -115,6 +116,7 @@ void CMainDlg::BuildControls() {
     spin->setObjectName(name);
     spin->setMinimumWidth(70);
     connect(spin, &SpinEdit::userEdited, this, &CMainDlg::OnSettingsEdited);
+    connect(spin, &SpinEdit::editingFinished, this, [this] { typingIn_ = nullptr; });
     return spin;
   };
   auto makeCheck = [this](const char* text, const char* name) {
@@ -273,7 +275,11 @@ bool CMainDlg::Save(const std::string& path) {
 void CMainDlg::RememberRecent(const std::string& path) {
   if (!services_.profile) return;  // nowhere to keep the list
   RememberRecentFile(*services_.profile, AbsolutePath(path));
-  FillRecentMenu();
+  EnableRecentMenu();
+}
+
+void CMainDlg::EnableRecentMenu() {
+  recent_->setEnabled(services_.profile && !RecentFiles(*services_.profile).empty());
 }
 
 void CMainDlg::FillRecentMenu() {
@@ -281,16 +287,17 @@ void CMainDlg::FillRecentMenu() {
   const auto files = services_.profile ? RecentFiles(*services_.profile) : std::vector<std::string>{};
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string path = files[i];
-    QAction* action = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+    // A "&" in the path is shown, not taken as the item's shortcut letter.
+    const QString shown = QString::fromStdString(path).replace('&', "&&");
+    QAction* action = recent_->addAction(QString("&%1 %2").arg(i + 1).arg(shown));
     connect(action, &QAction::triggered, this, [this, path] {
       // A savegame moved or deleted since is dropped from the list once Open has said so.
       std::error_code ec;
       if (OpenFile(path) || std::filesystem::exists(PathFromUtf8(path), ec)) return;
       ForgetRecentFile(*services_.profile, path);
-      FillRecentMenu();
+      EnableRecentMenu();
     });
   }
-  recent_->setEnabled(!files.empty());
 }
 
 void CMainDlg::OnSaveAs() {
@@ -369,10 +376,14 @@ void CMainDlg::Committed(DocumentState before, const char* defaultName) {
 
 void CMainDlg::OnSettingsEdited() {
   if (!doc_) return;
+  // Typing a number into a box is one step, not one per key; every other change (a tick, the
+  // difficulty, another box, the same box once left) is a step of its own.
+  QObject* spin = qobject_cast<SpinEdit*>(sender());
+  const bool typing = spin && spin == typingIn_;
+  typingIn_ = spin;
   DocumentState before = CaptureState(*doc_, /*withImage=*/false);
   ReadControls();
-  // Typing a number is one step, not one per key.
-  history_.Record(std::move(before), *doc_, "Change Settings", /*mergeWithLast=*/true);
+  history_.Record(std::move(before), *doc_, "Change Settings", /*mergeWithLast=*/typing);
   MarkEdited();
   UpdateUndoActions();
 }
@@ -407,7 +418,11 @@ void CMainDlg::OnCompareWithBackup() {
     services_.sink->Report(kNoFileLoaded);
     return;
   }
-  Compare(doc_->path + ".bak", "Compare with Backup");
+  const std::string backup = ExistingBackup(doc_->path);
+  if (backup.empty())
+    services_.sink->Report(NoBackupYet(doc_->path));
+  else
+    Compare(backup, "Compare with Backup");
 }
 
 void CMainDlg::OnCompareWithFile() {

@@ -83,6 +83,7 @@ class CMainDlg : public QDialog {
   void BuildControls();
   void EnableLimitBoxes();
   void FillRecentMenu();
+  void EnableRecentMenu();  // while the profile lists a savegame
   void RememberRecent(const std::string& path);
   void MarkEdited();
   // A settings control changed: the settings are read into the document as one undo step.
@@ -113,6 +114,7 @@ class CMainDlg : public QDialog {
   std::vector<QAction*> fileActions_;
   QMenu* recent_ = nullptr;
   QDialog* guide_ = nullptr;
+  QObject* typingIn_ = nullptr;  // the number box whose typing the last settings step holds
 
   QMenuBar* menu_ = nullptr;
   SpinEdit* turnLength_ = nullptr;

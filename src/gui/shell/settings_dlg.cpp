@@ -30,8 +30,8 @@ CSettingsDlg::CSettingsDlg(Configuration& config, MessageSink& sink, QWidget* pa
   folderRow->addWidget(new QLabel("Game folder", this));
   folder_ = new QLineEdit(QString::fromStdString(model_.InstallFolder()), this);
   folder_->setObjectName("gameFolder");
-  folder_->setReadOnly(true);
-  folder_->setPlaceholderText("not found: choose the game's installation folder");
+  folder_->setPlaceholderText("not found: type or browse to the game's installation folder");
+  connect(folder_, &QLineEdit::editingFinished, this, &CSettingsDlg::TakeTypedFolder);
   folderRow->addWidget(folder_, 1);
   auto* browse = new QPushButton("Browse...", this);
   browse->setObjectName("browse");
@@ -82,7 +82,16 @@ void CSettingsDlg::Browse() {
   ShowCandidates();
 }
 
+void CSettingsDlg::TakeTypedFolder() {
+  const std::string typed = folder_->text().trimmed().toStdString();
+  if (typed == model_.InstallFolder()) return;
+  model_.ChangeInstallFolder(typed);
+  folder_->setText(QString::fromStdString(model_.InstallFolder()));
+  ShowCandidates();
+}
+
 void CSettingsDlg::accept() {
+  TakeTypedFolder();  // OK without leaving the box: the folder shown is the one kept
   const bool folderChosen = model_.InstallFolder() != config_.installFolder;
   // The new paths hold for this run even when Settings.ini cannot be written; say so rather
   // than let the choice vanish at the next start.

@@ -27,6 +27,8 @@ class CSettingsDlg : public QDialog {
  private:
   void ShowCandidates();
   void Browse();
+  // A folder typed into the Game folder box counts as one chosen with Browse.
+  void TakeTypedFolder();
 
   Configuration& config_;
   MessageSink& sink_;

@@ -17,7 +17,8 @@ unchanged.
 1. **File → Open** (Ctrl+O) a savegame; **File → Open Recent** lists the last eight.
 2. The main window shows the game settings. Ticking **Unlimited** switches its number off.
 3. Change what you need with the **Edit** menu, then **File → Save** (Ctrl+S). The replaced
-   file is kept as `FILE.bak`; **File → Compare with Backup** lists what changed.
+   file is kept as `FILE.bak`; **File → Compare with Backup** lists what changed since (before
+   the first save there is no backup yet).
 
 **Edit → Undo** (Ctrl+Z) takes back every committed edit, one step at a time.
 
@@ -30,15 +31,29 @@ Without it, savegames still open and save, but the Ships editor and the name lis
 ## Galaxy (Edit → Galaxy)
 
 - The **System** list (filter box above it; typing a name jumps to it) and the map select each
-  other. Right-click a system to mark it explored or unexplored for the chosen player.
+  other.
 - Name and coordinates are written when you press **OK**; number boxes take numbers only and
   are marked red while they hold an incomplete one.
 - **Planets**: double-click to edit a planet and its regions. Planet edits, exploring systems and
   their planets are written at once and stay even after **Cancel**; the dialog says so, and
   Undo takes them back.
-- **Lanes**: Edit, Add and Delete starlanes; right-click turns a starlane into a wormhole.
+- **Lanes**: Edit, Add and Delete starlanes. **Edit → Recompute Lane Lengths** gives every lane
+  the distance between its ends from the current coordinates.
 - The key below the map shows each player's ring colour, starlanes, wormholes and unexplored
   systems.
+
+## The galaxy map
+
+- The wheel zooms, dragging pans and **Fit** shows the whole galaxy; hovering names a system.
+- Tick **Move systems** above the map, then drag a system to move it: its X and Y follow (Z
+  stays), Escape during the drag puts it back. Lane lengths stay as they were.
+- **Shift**-drag from one system to another adds a starlane between them.
+- Right-click a system for **Toggle Explored** (for the chosen player) and **Edit Planets**;
+  right-click a lane to make it a **Starlane** or a **Wormhole**, or to **Delete** it.
+- **Save Map Image...** below the map writes the map as a PNG picture (as it shows now) or as
+  an SVG picture of the whole galaxy with names.
+- Like the lists' edits, the map's are written with **OK** and dropped with **Cancel**; together
+  they are one step of Undo.
 
 ## Players (Edit → Players)
 
