@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/native.h"
+#include "save/codec.h"
 #include "save/cursor.h"
 
 namespace q3 {
@@ -18,8 +19,10 @@ std::uint8_t ExploredOf(const GalaxyState& g, int s, int player) {
   return ValidSystem(g, s) ? g.systems[std::size_t(s)].Explored(player) : kNotExplored;
 }
 
+// Between the coordinates as the file gives them back, whatever the list holds.
 double Distance(const SystemRecord& a, const SystemRecord& b) {
-  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  auto d = [](double p, double q) { return Fixed48ReadBack(p) - Fixed48ReadBack(q); };
+  const double dx = d(a.x, b.x), dy = d(a.y, b.y), dz = d(a.z, b.z);
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
@@ -72,12 +75,19 @@ double NumberFromBox(std::string_view text, double stored) {
   return text == BoxText(stored) ? stored : NumberFromText(text);
 }
 
+bool CoordinateHeld(std::string_view text) { return Fixed48Holds(NumberFromText(text)); }
+
+double CoordinateFromBox(std::string_view text, double stored) {
+  const double v = NumberFromBox(text, stored);
+  return v == stored || !Fixed48Holds(v) ? stored : Fixed48ReadBack(v);
+}
+
 void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,
                        std::string_view z) {
   system.name = name;
-  system.x = NumberFromBox(x, system.x);
-  system.y = NumberFromBox(y, system.y);
-  system.z = NumberFromBox(z, system.z);
+  system.x = CoordinateFromBox(x, system.x);
+  system.y = CoordinateFromBox(y, system.y);
+  system.z = CoordinateFromBox(z, system.z);
 }
 
 bool ToggleExplored(GalaxyState& galaxy, int system, std::uint8_t player, MessageSink& sink) {

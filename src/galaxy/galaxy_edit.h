@@ -21,6 +21,9 @@ inline constexpr std::string_view kDisputed = "Disputed";
 inline constexpr std::string_view kStarlaneText = "Starlane";
 inline constexpr std::string_view kWormholeText = "Wormhole";
 inline constexpr std::string_view kExportFileName = "export.log";
+// Our own refusal: the file's fixed-point format (Fixed48Holds) has no other coordinates.
+inline constexpr std::string_view kCoordinateRange =
+    "Error: A coordinate must be from -280375465082881 to -1, or from 0 to 1099511627776";
 
 // --- Systems -------------------------------------------------------------------------------
 
@@ -31,6 +34,13 @@ std::string BoxText(double value);
 // A box read back into the number it was filled from: text still as shown keeps the stored
 // value, so that looking at a record and pressing OK does not round it to four decimals.
 double NumberFromBox(std::string_view text, double stored);
+
+// Whether a coordinate box's text can be stored: a number the file holds, or text that is no
+// number (it reads as 0).
+bool CoordinateHeld(std::string_view text);
+// The coordinate a box commits, as the file will give it back; a text the file cannot hold
+// keeps the stored value (the box says why and OK refuses it).
+double CoordinateFromBox(std::string_view text, double stored);
 
 // Takes the System Name and coordinate boxes into a system (the dialog's commit of its boxes).
 void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,

@@ -118,8 +118,9 @@ class GalaxyEditor {
   MapScene Scene(std::optional<MapPoint> currentAt = std::nullopt) const;
   // Dragging a system with "Move systems" on. BeginMove selects the system as a click in the
   // list does (the boxes go into the previous one) and returns its boxes; typed: the boxes as
-  // the user left them. Each MoveTo types the point's x and y into the X and Y boxes ("%.4f")
-  // and commits them as SelectSystem would, z and name untouched; it returns the boxes to show.
+  // the user left them. Each MoveTo types the point into the X and Y boxes ("%.4f") and puts
+  // the system at the nearest value the file holds (NearestFixed48), z and name untouched; it
+  // returns the boxes to show, which say what will be saved.
   // CancelMove (Escape) puts the system back and returns the boxes as they were; EndMove ends
   // the drag, true when it moved the system. Nothing of it reaches the image before Commit.
   std::optional<SystemBoxes> BeginMove(int system, const SystemBoxes& typed);
@@ -145,8 +146,12 @@ class GalaxyEditor {
   const std::vector<std::uint8_t>& SystemOwners(int system) const;
 
   // --- Closing -----------------------------------------------------------------------------
-  // OK: the boxes into the current system, then WriteSystems. False when the section could
-  // not be written; the image then keeps the planet edits only.
+  // Whether the coordinate boxes hold values the file can store; reports kCoordinateRange
+  // when one does not.
+  bool BoxesHeld(const SystemBoxes& typed) const;
+  // OK: the boxes into the current system, then WriteSystems. False when a coordinate cannot
+  // be stored (BoxesHeld) or the section could not be written; the image then keeps the
+  // planet edits only.
   bool Commit(const SystemBoxes& typed);
   // Whether the image differs from what it was when the dialog opened (OK or Cancel alike:
   // planet edits stay).
