@@ -79,6 +79,12 @@ class GalaxyEditor {
   // A dialog opens on an editor that an earlier dialog may have left on some system: it starts
   // with none, and nothing typed in that earlier dialog is committed.
   void Deselect() { current_ = -1; }
+  // The list no longer shows the current system (a filter hides it) and no row is left: the
+  // boxes go into it, and no system is current.
+  void SelectNone(const SystemBoxes& typed);
+  // The type-to-filter box over the names as they are now: entry s tells whether system s
+  // passes; the current system is matched under currentName (the System Name box).
+  std::vector<bool> FilterMatches(const GameTextResult& filter, const GameText& currentName) const;
   // SelectSystem: the boxes are committed into the current system (when there is one), then
   // `system` becomes current; returns what its boxes show. An invalid number changes nothing.
   std::optional<SystemBoxes> SelectSystem(int system, const SystemBoxes& typed);

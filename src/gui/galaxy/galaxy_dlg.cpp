@@ -228,17 +228,7 @@ void CGalaxyDlg::WireLists() {
     editor_.SelectPlayer(entry);
     RefreshExplored();
   });
-  connect(filter_, &QLineEdit::textChanged, this, [this] {
-    // The clear button shows only beside some text: it is made when the first text comes, not
-    // at every opening of the dialog.
-    if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
-    filling_ = true;
-    systemFilter_->SetAccepts([this, filter = GameTextFromQString(filter_->text())](int s) {
-      return NameMatchesFilter(editor_.System(s).name, filter);
-    });
-    if (const int row = RowOf(editor_.Current()); row >= 0) SetCurrentRow(*systems_, row);
-    filling_ = false;
-  });
+  connect(filter_, &QLineEdit::textChanged, this, &CGalaxyDlg::ApplyFilter);
   connect(systems_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (!filling_) OnSystemRow(current.isValid() ? current.row() : -1);
@@ -357,6 +347,45 @@ void CGalaxyDlg::ShowCommittedName(int system) {
   if (system >= 0) SetSystemText(system, 0, Q(editor_.System(system).name));
 }
 
+void CGalaxyDlg::ApplyFilter() {
+  // The clear button shows only beside some text: it is made when the first text comes, not
+  // at every opening of the dialog.
+  if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
+  // Matched once, on the names as they are now (the current one as its box holds it): a row
+  // being renamed stays listed while the user types.
+  const auto shown = editor_.FilterMatches(GameTextFromQString(filter_->text()),
+                                           editor_.TypedName(GameTextFromQString(name_->text())));
+  filling_ = true;
+  systemFilter_->SetAccepts(
+      [shown](int s) { return s >= 0 && std::size_t(s) < shown.size() && shown[std::size_t(s)]; });
+  const int row = RowOf(editor_.Current());
+  SetCurrentRow(*systems_, row >= 0 ? row : (systemFilter_->rowCount() > 0 ? 0 : -1));
+  filling_ = false;
+  // The selected row is always the system the boxes edit: a hidden one gives way to the first
+  // row shown, or to none.
+  if (row >= 0) return;
+  if (systemFilter_->rowCount() > 0)
+    OnSystemRow(0);
+  else
+    ShowNoSystem();
+}
+
+void CGalaxyDlg::ShowNoSystem() {
+  const int previous = editor_.Current();
+  editor_.SelectNone(TypedBoxes());
+  ShowCommittedName(previous);
+  ShowBoxes({});
+  SetBoxesEnabled(false);
+  map_->SetPreview(-1, std::nullopt);
+  map_->SetSelected(-1);
+  FillLanes();
+  FillPlanets({});
+}
+
+void CGalaxyDlg::SetBoxesEnabled(bool enabled) {
+  for (QLineEdit* box : {name_, x_, y_, z_}) box->setEnabled(enabled);
+}
+
 void CGalaxyDlg::OnSystemRow(int row) {
   if (row < 0) return;
   const int previous = editor_.Current();
@@ -365,6 +394,7 @@ void CGalaxyDlg::OnSystemRow(int row) {
   // The committed system's row shows its committed name.
   ShowCommittedName(previous);
   ShowBoxes(*boxes);
+  SetBoxesEnabled(true);
   map_->SetPreview(-1, std::nullopt);
   map_->SetSelected(editor_.Current());
   FillLanes();
