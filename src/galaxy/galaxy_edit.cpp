@@ -162,7 +162,7 @@ ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, Mes
     return result;
   }
   progress.Hide();
-  galaxy.ApplyEdits(std::move(edits));
+  result.written = galaxy.ApplyEdits(std::move(edits));
   return result;
 }
 

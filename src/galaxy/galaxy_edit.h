@@ -58,6 +58,7 @@ struct ExploreAllResult {
   bool ok = true;          // false when a planet could not be walked ("Corrupt save file")
   bool cancelled = false;  // stopped by the progress window's Cancel
   int systemsDone = 0;     // systems worked on (of every kind)
+  bool written = false;    // a planet's bytes in the image changed
 };
 ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, MessageSink& sink, Progress& progress);
 

@@ -163,9 +163,7 @@ void GalaxyEditor::ExploreAllStarlanes() {
 ExploreAllResult GalaxyEditor::ExploreAllSystems(Progress& progress) {
   Did("Explore All Systems");
   const auto result = q3::ExploreAllSystems(galaxy_, PlayerNumber(), sink_, progress);
-  if (std::any_of(galaxy_.systems.begin(), galaxy_.systems.end(),
-                  [](const SystemRecord& s) { return s.kind == 'S' && !s.planets.empty(); }))
-    Keep("Explore All Systems");
+  if (result.written) Keep("Explore All Systems");
   return result;
 }
 
@@ -292,13 +290,16 @@ void GalaxyEditor::Keep(std::string_view operation) {
 }
 
 std::string GalaxyEditor::KeptName() const {
+  // Writes that put every byte back keep nothing.
   std::string name;
+  if (!ImageChanged()) return name;
   for (const auto& k : kept_) name += (name.empty() ? "" : ", ") + k;
   return name;
 }
 
 std::string GalaxyEditor::KeptNote() const {
-  return kept_.empty() ? std::string() : "Planet changes already written, kept even after Cancel: " + KeptName();
+  const std::string name = KeptName();
+  return name.empty() ? std::string() : "Planet changes already written, kept even after Cancel: " + name;
 }
 
 const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {

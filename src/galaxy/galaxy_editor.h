@@ -168,7 +168,8 @@ class GalaxyEditor {
   // Planet edits reach the image at once and stay when the dialog ends with Cancel (the system
   // edits do not): the operations that made them, in the order first made ("Toggle Explored",
   // "Explore All Systems", "Edit Planet", "Edit Region"). KeptNote is the dialog's line about
-  // them (empty: none), KeptName the Undo step's name after Cancel.
+  // them (empty: none), KeptName the Undo step's name after Cancel; both are empty while the
+  // image is as it was.
   const std::vector<std::string>& Kept() const { return kept_; }
   std::string KeptNote() const;
   std::string KeptName() const;
