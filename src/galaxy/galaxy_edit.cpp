@@ -184,13 +184,23 @@ void FlattenGalaxy(GalaxyState& galaxy) {
   RecomputeLaneLengths(galaxy);
 }
 
-void RecomputeLaneLengths(GalaxyState& galaxy) {
+int RecomputeLaneLengths(GalaxyState& galaxy) {
+  int changed = 0;
   for (auto& s : galaxy.systems) {
     for (auto& l : s.lanes) {
-      if (ValidSystem(galaxy, l.from) && ValidSystem(galaxy, l.to))
-        l.length = Distance(galaxy.systems[std::size_t(l.from)], galaxy.systems[std::size_t(l.to)]);
+      if (!ValidSystem(galaxy, l.from) || !ValidSystem(galaxy, l.to)) continue;
+      const double length = Distance(galaxy.systems[std::size_t(l.from)], galaxy.systems[std::size_t(l.to)]);
+      // Changed as the file will hold it: a difference below its 1/65536 is no change.
+      if (Fixed48ReadBack(length) != Fixed48ReadBack(l.length)) ++changed;
+      l.length = length;
     }
   }
+  return changed;
+}
+
+std::string LanesChangedText(int changed) {
+  if (changed == 0) return "No lane length changed";
+  return std::to_string(changed) + (changed == 1 ? " lane length changed" : " lane lengths changed");
 }
 
 void RemoveWormholes(GalaxyState& galaxy) {

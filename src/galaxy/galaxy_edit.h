@@ -71,7 +71,10 @@ void FlattenGalaxy(GalaxyState& galaxy);
 
 // Every lane between valid systems gets the straight-line distance of its ends, z included:
 // Flatten's lengths without the flattening, for systems moved on the map or in the boxes.
-void RecomputeLaneLengths(GalaxyState& galaxy);
+// Returns how many lanes' stored lengths change.
+int RecomputeLaneLengths(GalaxyState& galaxy);
+// What the editor says after it: "3 lane lengths changed".
+std::string LanesChangedText(int changed);
 
 // Removes every wormhole ('H') from every lane list.
 void RemoveWormholes(GalaxyState& galaxy);

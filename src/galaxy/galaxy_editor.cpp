@@ -179,9 +179,9 @@ void GalaxyEditor::RemoveWormholes() {
   q3::RemoveWormholes(galaxy_);
 }
 
-void GalaxyEditor::RecomputeLaneLengths() {
+int GalaxyEditor::RecomputeLaneLengths() {
   Did("Recompute Lane Lengths");
-  q3::RecomputeLaneLengths(galaxy_);
+  return q3::RecomputeLaneLengths(galaxy_);
 }
 
 MapScene GalaxyEditor::Scene(std::optional<MapPoint> currentAt) const {

@@ -115,8 +115,9 @@ class GalaxyEditor {
   // Flatten; the boxes then show the flattened current system (typed text is dropped).
   std::optional<SystemBoxes> FlattenGalaxy();
   void RemoveWormholes();
-  // Every lane's length from the current coordinates (moves themselves keep the lengths).
-  void RecomputeLaneLengths();
+  // Every lane's length from the current coordinates (moves themselves keep the lengths);
+  // returns how many stored lengths changed (LanesChangedText says it).
+  int RecomputeLaneLengths();
 
   // --- Map -----------------------------------------------------------------------------------
   // The map's picture for the selected player. currentAt: where the boxes put the current

@@ -274,8 +274,9 @@ void CGalaxyDlg::BuildMenu() {
     map_->update();
   });
   edit->addAction("Recompute Lane Lengths", this, [this] {
-    editor_.RecomputeLaneLengths();
+    const int changed = editor_.RecomputeLaneLengths();
     map_->update();
+    editor_.Sink().Report(LanesChangedText(changed));
   });
   edit->addSeparator();
   edit->addAction("Remove Wormholes", this, [this] {
