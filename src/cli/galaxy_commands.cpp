@@ -288,7 +288,7 @@ void AddBulkCommands(CLI::App& app, Context& ctx) {
        {BulkCommand{"flatten", "Flatten Galaxy: every z to 0, lane lengths recomputed", FlattenGalaxy},
         BulkCommand{"remove-wormholes", "Remove Wormholes from every lane list", RemoveWormholes},
         BulkCommand{"recompute-lanes", "Recompute Lane Lengths: every lane's length from the coordinates, z kept",
-                    RecomputeLaneLengths}}) {
+                    [](GalaxyState& g) { RecomputeLaneLengths(g); }}}) {
     struct Options {
       std::string game;
       WriteTarget target;
@@ -359,6 +359,12 @@ void AddEditSystemCommand(CLI::App& app, Context& ctx) {
     auto& s = g->galaxy->systems[std::size_t(o->system)];
     std::optional<GameText> name;
     if (o->name && !(name = GameName(*o->name, std::string::npos, "edit-system", "--name"))) return kExitUsage;
+    for (const auto* value : {&o->x, &o->y, &o->z}) {
+      if (*value && !CoordinateHeld(**value)) {
+        std::cerr << "q3save edit-system: " << kCoordinateRange << '\n';
+        return kExitUsage;
+      }
+    }
     // The boxes as the dialog shows them ("%.4f"), with the given values typed over.
     CommitSystemBoxes(s, name.value_or(s.name), o->x.value_or(Format("%.17g", s.x)),
                       o->y.value_or(Format("%.17g", s.y)), o->z.value_or(Format("%.17g", s.z)));

@@ -7,6 +7,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/native.h"
+#include "save/codec.h"
 #include "save/cursor.h"
 
 namespace q3 {
@@ -19,8 +20,10 @@ std::uint8_t ExploredOf(const GalaxyState& g, int s, int player) {
   return ValidSystem(g, s) ? g.systems[std::size_t(s)].Explored(player) : kNotExplored;
 }
 
+// Between the coordinates as the file gives them back, whatever the list holds.
 double Distance(const SystemRecord& a, const SystemRecord& b) {
-  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  auto d = [](double p, double q) { return Fixed48ReadBack(p) - Fixed48ReadBack(q); };
+  const double dx = d(a.x, b.x), dy = d(a.y, b.y), dz = d(a.z, b.z);
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
@@ -73,12 +76,19 @@ double NumberFromBox(std::string_view text, double stored) {
   return text == BoxText(stored) ? stored : NumberFromText(text);
 }
 
+bool CoordinateHeld(std::string_view text) { return Fixed48Holds(NumberFromText(text)); }
+
+double CoordinateFromBox(std::string_view text, double stored) {
+  const double v = NumberFromBox(text, stored);
+  return v == stored || !Fixed48Holds(v) ? stored : Fixed48ReadBack(v);
+}
+
 void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,
                        std::string_view z) {
   system.name = name;
-  system.x = NumberFromBox(x, system.x);
-  system.y = NumberFromBox(y, system.y);
-  system.z = NumberFromBox(z, system.z);
+  system.x = CoordinateFromBox(x, system.x);
+  system.y = CoordinateFromBox(y, system.y);
+  system.z = CoordinateFromBox(z, system.z);
 }
 
 bool ToggleExplored(GalaxyState& galaxy, int system, std::uint8_t player, MessageSink& sink) {
@@ -153,7 +163,7 @@ ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, Mes
     return result;
   }
   progress.Hide();
-  galaxy.ApplyEdits(std::move(edits));
+  result.written = galaxy.ApplyEdits(std::move(edits));
   return result;
 }
 
@@ -175,13 +185,23 @@ void FlattenGalaxy(GalaxyState& galaxy) {
   RecomputeLaneLengths(galaxy);
 }
 
-void RecomputeLaneLengths(GalaxyState& galaxy) {
+int RecomputeLaneLengths(GalaxyState& galaxy) {
+  int changed = 0;
   for (auto& s : galaxy.systems) {
     for (auto& l : s.lanes) {
-      if (ValidSystem(galaxy, l.from) && ValidSystem(galaxy, l.to))
-        l.length = Distance(galaxy.systems[std::size_t(l.from)], galaxy.systems[std::size_t(l.to)]);
+      if (!ValidSystem(galaxy, l.from) || !ValidSystem(galaxy, l.to)) continue;
+      const double length = Distance(galaxy.systems[std::size_t(l.from)], galaxy.systems[std::size_t(l.to)]);
+      // Changed as the file will hold it: a difference below its 1/65536 is no change.
+      if (Fixed48ReadBack(length) != Fixed48ReadBack(l.length)) ++changed;
+      l.length = length;
     }
   }
+  return changed;
+}
+
+std::string LanesChangedText(int changed) {
+  if (changed == 0) return "No lane length changed";
+  return std::to_string(changed) + (changed == 1 ? " lane length changed" : " lane lengths changed");
 }
 
 void RemoveWormholes(GalaxyState& galaxy) {

@@ -21,6 +21,9 @@ inline constexpr std::string_view kDisputed = "Disputed";
 inline constexpr std::string_view kStarlaneText = "Starlane";
 inline constexpr std::string_view kWormholeText = "Wormhole";
 inline constexpr std::string_view kExportFileName = "export.log";
+// Our own refusal: the file's fixed-point format (Fixed48Holds) has no other coordinates.
+inline constexpr std::string_view kCoordinateRange =
+    "Error: A coordinate must be from -280375465082881 to -1, or from 0 to 1099511627776";
 
 // --- Systems -------------------------------------------------------------------------------
 
@@ -31,6 +34,13 @@ std::string BoxText(double value);
 // A box read back into the number it was filled from: text still as shown keeps the stored
 // value, so that looking at a record and pressing OK does not round it to four decimals.
 double NumberFromBox(std::string_view text, double stored);
+
+// Whether a coordinate box's text can be stored: a number the file holds, or text that is no
+// number (it reads as 0).
+bool CoordinateHeld(std::string_view text);
+// The coordinate a box commits, as the file will give it back; a text the file cannot hold
+// keeps the stored value (the box says why and OK refuses it).
+double CoordinateFromBox(std::string_view text, double stored);
 
 // Takes the System Name and coordinate boxes into a system (the dialog's commit of its boxes).
 void CommitSystemBoxes(SystemRecord& system, const GameText& name, std::string_view x, std::string_view y,
@@ -48,6 +58,7 @@ struct ExploreAllResult {
   bool ok = true;          // false when a planet could not be walked ("Corrupt save file")
   bool cancelled = false;  // stopped by the progress window's Cancel
   int systemsDone = 0;     // systems worked on (of every kind)
+  bool written = false;    // a planet's bytes in the image changed
 };
 ExploreAllResult ExploreAllSystems(GalaxyState& galaxy, std::uint8_t player, MessageSink& sink, Progress& progress);
 
@@ -60,7 +71,10 @@ void FlattenGalaxy(GalaxyState& galaxy);
 
 // Every lane between valid systems gets the straight-line distance of its ends, z included:
 // Flatten's lengths without the flattening, for systems moved on the map or in the boxes.
-void RecomputeLaneLengths(GalaxyState& galaxy);
+// Returns how many lanes' stored lengths change.
+int RecomputeLaneLengths(GalaxyState& galaxy);
+// What the editor says after it: "3 lane lengths changed".
+std::string LanesChangedText(int changed);
 
 // Removes every wormhole ('H') from every lane list.
 void RemoveWormholes(GalaxyState& galaxy);

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "save/codec.h"
+
 namespace q3 {
 
 SystemBoxes BoxesOf(const SystemRecord& system) {
@@ -161,9 +163,7 @@ void GalaxyEditor::ExploreAllStarlanes() {
 ExploreAllResult GalaxyEditor::ExploreAllSystems(Progress& progress) {
   Did("Explore All Systems");
   const auto result = q3::ExploreAllSystems(galaxy_, PlayerNumber(), sink_, progress);
-  if (std::any_of(galaxy_.systems.begin(), galaxy_.systems.end(),
-                  [](const SystemRecord& s) { return s.kind == 'S' && !s.planets.empty(); }))
-    Keep("Explore All Systems");
+  if (result.written) Keep("Explore All Systems");
   return result;
 }
 
@@ -179,9 +179,9 @@ void GalaxyEditor::RemoveWormholes() {
   q3::RemoveWormholes(galaxy_);
 }
 
-void GalaxyEditor::RecomputeLaneLengths() {
+int GalaxyEditor::RecomputeLaneLengths() {
   Did("Recompute Lane Lengths");
-  q3::RecomputeLaneLengths(galaxy_);
+  return q3::RecomputeLaneLengths(galaxy_);
 }
 
 MapScene GalaxyEditor::Scene(std::optional<MapPoint> currentAt) const {
@@ -205,13 +205,14 @@ std::optional<SystemBoxes> GalaxyEditor::BeginMove(int system, const SystemBoxes
 
 std::optional<SystemBoxes> GalaxyEditor::MoveTo(MapPoint at) {
   if (moving_ < 0 || moving_ != current_) return std::nullopt;
-  SystemBoxes boxes = moveBoxes_;
-  boxes.x = BoxText(at.x);
-  boxes.y = BoxText(at.y);
-  // As if typed and committed: the same reading of the boxes, z left as it is.
+  // As if the point were typed into the boxes ("%.4f"), then snapped to the nearest value the
+  // file holds: the boxes show what will be saved. z is left as it is.
   auto& s = galaxy_.systems[std::size_t(moving_)];
-  s.x = NumberFromBox(boxes.x, s.x);
-  s.y = NumberFromBox(boxes.y, s.y);
+  s.x = NearestFixed48(NumberFromText(BoxText(at.x)));
+  s.y = NearestFixed48(NumberFromText(BoxText(at.y)));
+  SystemBoxes boxes = moveBoxes_;
+  boxes.x = BoxText(s.x);
+  boxes.y = BoxText(s.y);
   moved_ = true;
   return boxes;
 }
@@ -289,13 +290,16 @@ void GalaxyEditor::Keep(std::string_view operation) {
 }
 
 std::string GalaxyEditor::KeptName() const {
+  // Writes that put every byte back keep nothing.
   std::string name;
+  if (!ImageChanged()) return name;
   for (const auto& k : kept_) name += (name.empty() ? "" : ", ") + k;
   return name;
 }
 
 std::string GalaxyEditor::KeptNote() const {
-  return kept_.empty() ? std::string() : "Planet changes already written, kept even after Cancel: " + KeptName();
+  const std::string name = KeptName();
+  return name.empty() ? std::string() : "Planet changes already written, kept even after Cancel: " + name;
 }
 
 const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {
@@ -310,7 +314,31 @@ const std::vector<std::uint8_t>& GalaxyEditor::SystemOwners(int system) const {
   return *cached;
 }
 
+std::vector<bool> GalaxyEditor::FilterMatches(const GameTextResult& filter, const GameText& currentName) const {
+  std::vector<bool> shown(galaxy_.systems.size());
+  for (std::size_t s = 0; s < shown.size(); ++s)
+    shown[s] = NameMatchesFilter(int(s) == current_ ? currentName : galaxy_.systems[s].name, filter);
+  return shown;
+}
+
+void GalaxyEditor::SelectNone(const SystemBoxes& typed) {
+  CommitBoxes(typed);
+  current_ = -1;
+}
+
+bool GalaxyEditor::BoxesHeld(const SystemBoxes& typed) const {
+  if (current_ < 0) return true;  // no boxes to commit
+  for (const auto* box : {&typed.x, &typed.y, &typed.z}) {
+    if (!CoordinateHeld(*box)) {
+      sink_.Report(kCoordinateRange);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool GalaxyEditor::Commit(const SystemBoxes& typed) {
+  if (!BoxesHeld(typed)) return false;
   CommitBoxes(typed);
   return galaxy_.WriteSystems(sink_);
 }

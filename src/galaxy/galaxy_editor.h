@@ -79,6 +79,12 @@ class GalaxyEditor {
   // A dialog opens on an editor that an earlier dialog may have left on some system: it starts
   // with none, and nothing typed in that earlier dialog is committed.
   void Deselect() { current_ = -1; }
+  // The list no longer shows the current system (a filter hides it) and no row is left: the
+  // boxes go into it, and no system is current.
+  void SelectNone(const SystemBoxes& typed);
+  // The type-to-filter box over the names as they are now: entry s tells whether system s
+  // passes; the current system is matched under currentName (the System Name box).
+  std::vector<bool> FilterMatches(const GameTextResult& filter, const GameText& currentName) const;
   // SelectSystem: the boxes are committed into the current system (when there is one), then
   // `system` becomes current; returns what its boxes show. An invalid number changes nothing.
   std::optional<SystemBoxes> SelectSystem(int system, const SystemBoxes& typed);
@@ -109,8 +115,9 @@ class GalaxyEditor {
   // Flatten; the boxes then show the flattened current system (typed text is dropped).
   std::optional<SystemBoxes> FlattenGalaxy();
   void RemoveWormholes();
-  // Every lane's length from the current coordinates (moves themselves keep the lengths).
-  void RecomputeLaneLengths();
+  // Every lane's length from the current coordinates (moves themselves keep the lengths);
+  // returns how many stored lengths changed (LanesChangedText says it).
+  int RecomputeLaneLengths();
 
   // --- Map -----------------------------------------------------------------------------------
   // The map's picture for the selected player. currentAt: where the boxes put the current
@@ -118,8 +125,9 @@ class GalaxyEditor {
   MapScene Scene(std::optional<MapPoint> currentAt = std::nullopt) const;
   // Dragging a system with "Move systems" on. BeginMove selects the system as a click in the
   // list does (the boxes go into the previous one) and returns its boxes; typed: the boxes as
-  // the user left them. Each MoveTo types the point's x and y into the X and Y boxes ("%.4f")
-  // and commits them as SelectSystem would, z and name untouched; it returns the boxes to show.
+  // the user left them. Each MoveTo types the point into the X and Y boxes ("%.4f") and puts
+  // the system at the nearest value the file holds (NearestFixed48), z and name untouched; it
+  // returns the boxes to show, which say what will be saved.
   // CancelMove (Escape) puts the system back and returns the boxes as they were; EndMove ends
   // the drag, true when it moved the system. Nothing of it reaches the image before Commit.
   std::optional<SystemBoxes> BeginMove(int system, const SystemBoxes& typed);
@@ -145,8 +153,12 @@ class GalaxyEditor {
   const std::vector<std::uint8_t>& SystemOwners(int system) const;
 
   // --- Closing -----------------------------------------------------------------------------
-  // OK: the boxes into the current system, then WriteSystems. False when the section could
-  // not be written; the image then keeps the planet edits only.
+  // Whether the coordinate boxes hold values the file can store; reports kCoordinateRange
+  // when one does not.
+  bool BoxesHeld(const SystemBoxes& typed) const;
+  // OK: the boxes into the current system, then WriteSystems. False when a coordinate cannot
+  // be stored (BoxesHeld) or the section could not be written; the image then keeps the
+  // planet edits only.
   bool Commit(const SystemBoxes& typed);
   // Whether the image differs from what it was when the dialog opened (OK or Cancel alike:
   // planet edits stay).
@@ -157,7 +169,8 @@ class GalaxyEditor {
   // Planet edits reach the image at once and stay when the dialog ends with Cancel (the system
   // edits do not): the operations that made them, in the order first made ("Toggle Explored",
   // "Explore All Systems", "Edit Planet", "Edit Region"). KeptNote is the dialog's line about
-  // them (empty: none), KeptName the Undo step's name after Cancel.
+  // them (empty: none), KeptName the Undo step's name after Cancel; both are empty while the
+  // image is as it was.
   const std::vector<std::string>& Kept() const { return kept_; }
   std::string KeptNote() const;
   std::string KeptName() const;

@@ -19,6 +19,23 @@ double DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
 
 std::uint32_t Dimmed(std::uint32_t colour) { return PackColour(Red(colour) / 3, Green(colour) / 3, Blue(colour) / 3); }
 
+namespace {
+
+// Relative luminance of an sRGB colour (WCAG).
+double Luminance(std::uint32_t colour) {
+  auto linear = [](std::uint32_t c) {
+    const double v = double(c) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(Red(colour)) + 0.7152 * linear(Green(colour)) + 0.0722 * linear(Blue(colour));
+}
+
+}  // namespace
+
+bool NeedsOutline(std::uint32_t colour) {
+  return (Luminance(colour) + 0.05) / (Luminance(kMapBackground) + 0.05) < 4.5;
+}
+
 std::uint32_t MapSystem::Colour() const {
   const std::uint32_t colour = star ? kMapStar : kMapOtherKind;
   return explored ? colour : Dimmed(colour);

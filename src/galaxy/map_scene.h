@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kMapUnknownOwner = PackColour(200, 200, 200);  //
 inline constexpr std::uint32_t kMapCurrent = PackColour(255, 230, 90);
 // A system nobody of the scene's player has explored is drawn at a third of its brightness.
 std::uint32_t Dimmed(std::uint32_t colour);
+// Colours too dark to read on the background (contrast below 4.5 to 1, as for text) get an
+// outline in the key to the map.
+inline constexpr std::uint32_t kMapOutline = PackColour(190, 195, 210);
+bool NeedsOutline(std::uint32_t colour);
 
 // Sizes of the picture, in pixels at the scale it is drawn: the dot, the first owner ring and
 // the step to the next one.

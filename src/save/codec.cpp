@@ -10,9 +10,7 @@ void ReverseBytes(std::uint8_t* buffer, std::size_t n) {
   for (std::size_t i = 0; i < n / 2; ++i) std::swap(buffer[i], buffer[n - 1 - i]);
 }
 
-std::uint32_t Swap32(std::uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
+std::uint32_t Swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
 
 std::uint16_t Swap16(std::uint16_t v) { return std::uint16_t((v >> 8) | (v << 8)); }
 
@@ -47,6 +45,16 @@ std::array<std::uint8_t, 8> EncodeFixed48(double v) {
   out[6] = std::uint8_t(w >> 8);
   out[7] = std::uint8_t(w);
   return out;
+}
+
+bool Fixed48Holds(double v) { return (v >= kFixed48Lowest && v <= -1.0) || (v >= 0.0 && v <= kFixed48Highest); }
+
+double Fixed48ReadBack(double v) { return DecodeFixed48(EncodeFixed48(v)); }
+
+double NearestFixed48(double v) {
+  if (std::isnan(v)) return 0.0;
+  if (v > -1.0 && v < 0.0) return v < -0.5 ? -1.0 : 0.0;
+  return Fixed48ReadBack(std::clamp(v, kFixed48Lowest, kFixed48Highest));
 }
 
 std::array<std::uint8_t, 8> KeepOrEncodeFixed48(std::span<const std::uint8_t> stored, double v) {

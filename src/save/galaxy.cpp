@@ -8,7 +8,6 @@ namespace q3 {
 
 namespace {
 
-
 bool FullLane(std::uint8_t type) { return type == 'L' || type == 'H' || type == 'O'; }
 
 StarlaneRecord ReadLane(Cursor& c) {
@@ -118,8 +117,10 @@ void SystemEdits(std::span<const std::uint8_t> image, const SystemRecord& s, std
   if (s.name != s.storedName) {
     ByteWriter text;
     text.Text(s.name);
-    if (s.name.size() == n) edits.push_back(Patch(p + 4, Bytes(text.bytes.begin() + 4, text.bytes.end())));
-    else edits.push_back(Edit{std::uint32_t(p), 4 + 2 * n, std::move(text.bytes)});
+    if (s.name.size() == n)
+      edits.push_back(Patch(p + 4, Bytes(text.bytes.begin() + 4, text.bytes.end())));
+    else
+      edits.push_back(Edit{std::uint32_t(p), 4 + 2 * n, std::move(text.bytes)});
   }
   c.Skip(2);
   {
@@ -197,21 +198,29 @@ void GalaxyState::AddToLength(std::int64_t delta) {
   image_.PatchU32(galaxyOffset_ + 8, galaxyLength_);
 }
 
-void GalaxyState::ApplyEdits(std::vector<Edit> edits) {
+bool GalaxyState::ApplyEdits(std::vector<Edit> edits) {
   std::vector<Edit> sized;
   std::int64_t delta = 0;
+  bool changed = false;
   // Same-length patches first: they move nothing, so the positions of the rest stay valid.
   for (auto& e : edits) {
     if (e.oldLength == e.bytes.size()) {
-      image_.Patch(e.position, e.bytes);
+      const auto view = image_.View();
+      const bool differs = e.position + e.bytes.size() <= view.size() &&
+                           !std::equal(e.bytes.begin(), e.bytes.end(), view.begin() + std::ptrdiff_t(e.position));
+      if (differs && image_.Patch(e.position, e.bytes)) changed = true;
     } else {
       delta += std::int64_t(e.bytes.size()) - std::int64_t(e.oldLength);
       sized.push_back(std::move(e));
     }
   }
-  if (sized.size() == 1) image_.Replace(sized[0].position, sized[0].bytes, sized[0].oldLength);
-  else if (!sized.empty()) image_.ReplaceBatch(std::move(sized));
+  if (!sized.empty()) changed = true;  // a size change is always a change
+  if (sized.size() == 1)
+    image_.Replace(sized[0].position, sized[0].bytes, sized[0].oldLength);
+  else if (!sized.empty())
+    image_.ReplaceBatch(std::move(sized));
   AddToLength(delta);
+  return changed;
 }
 
 bool GalaxyState::Walk(MessageSink& sink, Progress& progress, std::string_view text, const std::uint8_t* newSpecies,

@@ -94,8 +94,8 @@ class GalaxyState : public OffsetHolder {
 
   // Applies edits that never overlap: same-length ones in place, the others in one pass with
   // every remembered offset shifted once. Adds the size change to the galaxy length and writes
-  // it. Positions are those of the image before any of the edits.
-  void ApplyEdits(std::vector<Edit> edits);
+  // it. Positions are those of the image before any of the edits. True when a byte changed.
+  bool ApplyEdits(std::vector<Edit> edits);
   // Counts the planet and region writes (the galaxy map keeps what it read from the planets
   // until this moves on).
   std::uint64_t PlanetWrites() const { return planetWrites_; }

@@ -126,6 +126,21 @@ TEST(GalaxyCli, EditingCommandsWriteOnlyWhereTold) {
   auto r = Q3Save(dir, "add-lane " + game + " 1 0 -o " + out);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "q3save: " + game + ": Error: Duplicate starlane detected\n");
+  // A coordinate the file cannot hold is refused, the range named; its ends are taken.
+  for (const auto& [x, code] : std::vector<std::pair<std::string, int>>{
+           {"-0.5", 2}, {"1099511627776.001", 2}, {"-280375465082881.1", 2}, {"-1", 0}, {"1099511627776", 0}}) {
+    std::filesystem::remove(out);
+    r = Q3Save(dir, "edit-system " + game + " 1 --z " + x + " -o " + out);
+    EXPECT_EQ(r.code, code) << x << ": " << r.err;
+    if (code == 2) {
+      EXPECT_EQ(r.err,
+                "q3save edit-system: Error: A coordinate must be from -280375465082881 to -1, or from 0 to "
+                "1099511627776\n");
+      EXPECT_FALSE(std::filesystem::exists(out));
+    } else {
+      EXPECT_EQ(Systems(dir, out)[1]["z"], std::stod(x));
+    }
+  }
   r = Q3Save(dir, "toggle-explored " + game + " --player 1 --system 2 -o " + out);
   EXPECT_EQ(r.code, 1);
   r = Q3Save(dir, "explore " + game + " --player 5 -o " + out);

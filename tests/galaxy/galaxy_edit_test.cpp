@@ -1,4 +1,5 @@
 #include "galaxy/galaxy_edit.h"
+#include "save/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,39 @@ TEST(GalaxyEdit, CommitBoxesReadsNonNumbersAsZero) {
   EXPECT_EQ(s.x, 12.5);
   EXPECT_EQ(s.y, 0.0);
   EXPECT_EQ(s.z, -3.0);
+}
+
+// A coordinate box commits what the file will give back; a number the file cannot hold
+// leaves the coordinate as it was, and the boxes and q3save ask CoordinateHeld first.
+TEST(GalaxyEdit, CommitBoxesTakesOnlyStorableCoordinates) {
+  struct Case {
+    const char* box;
+    bool held;
+    double committed;  // from a stored 7
+  } cases[] = {
+      {"-1", true, -1.0},
+      {"-0.9999", false, 7.0},
+      {"-0.0001", false, 7.0},
+      {"-0", true, 0.0},
+      {"0.3", true, Fixed48ReadBack(0.3)},  // the fraction cut to 1/65536
+      {"1099511627776", true, 1099511627776.0},
+      {"1099511627776.001", false, 7.0},
+      {"5000000000000", false, 7.0},
+      {"-280375465082881", true, -280375465082881.0},
+      {"-280375465082881.1", false, 7.0},
+      {"abc", true, 0.0},  // no number reads as 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    EXPECT_EQ(CoordinateHeld(c.box), c.held);
+    SystemRecord s;
+    s.x = s.y = s.z = 7;
+    CommitSystemBoxes(s, "Sol"_gt, c.box, BoxText(7), c.box);
+    EXPECT_EQ(s.x, c.committed);
+    EXPECT_EQ(s.y, 7);
+    EXPECT_EQ(s.z, c.committed);
+  }
+  EXPECT_NE(Fixed48ReadBack(0.3), 0.3);
 }
 
 GalaxySpec TenSystems() {

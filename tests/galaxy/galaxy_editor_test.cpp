@@ -229,7 +229,12 @@ TEST(GalaxyEditor, FilterMatchesAnywhereIgnoringCase) {
   for (const Case& c : {Case{"Aldebaran", "", true}, Case{"Aldebaran", "deb", true}, Case{"Aldebaran", "ALDE", true},
                         Case{"Aldebaran", "xx", false}, Case{"Orun", "orun ii", false}, Case{"", "a", false},
                         Case{"\xC9toile", "\xE9to", true}, Case{"\xE9toile", "\xC9TOILE", true},
-                        Case{"\xD7", "\xF7", false}, Case{"\xDF", "\xFF", false}})
+                        Case{"\xD7", "\xF7", false}, Case{"\xDF", "\xFF", false},
+                        // The ends of the Latin-1 letters: À/à and Þ/þ fold, ß and ÿ have no other
+                        // case and find only themselves; ¿ lies just below the letters.
+                        Case{"\xC0", "\xE0", true}, Case{"\xE0", "\xC0", true}, Case{"\xDE", "\xFE", true},
+                        Case{"\xFE", "\xDE", true}, Case{"\xDF", "\xDF", true}, Case{"\xFF", "\xFF", true},
+                        Case{"\xFF", "\xDF", false}, Case{"\xBF", "\xDF", false}, Case{"\xDF", "\xBF", false}})
     EXPECT_EQ(NameMatchesFilter(GameText::FromBytes(c.name), GameText::FromBytes(c.filter)), c.matches)
         << c.name << " / " << c.filter;
 }
@@ -251,6 +256,52 @@ TEST(GalaxyEditor, TypedTextTheSavegameCannotHold) {
   EXPECT_EQ(boxes.name, stored);
   EXPECT_EQ(boxes.x + boxes.y + boxes.z, "123");
   EXPECT_EQ(e.editor.TypedName(GameTextFromUtf8("\xC3\x89toile")), "\xC9toile"_gt);
+}
+
+// The filter sees the names as they are now: the current system under the name its box
+// holds, the others as committed.
+TEST(GalaxyEditor, FilterMatchesTheNamesAsTheyAreNow) {
+  Editor e(Plan());
+  ASSERT_TRUE(e.editor.SelectSystem(1, {}));
+  auto shown = [&](const char* filter, const char* typed) {
+    std::string rows;
+    const auto matches = e.editor.FilterMatches(GameTextFromUtf8(filter), GameText::FromBytes(typed));
+    for (std::size_t s = 0; s < matches.size(); ++s) rows += matches[s] ? char('0' + s) : '.';
+    return rows;
+  };
+  EXPECT_EQ(shown("\xC3\xA9", "K\xE9ssik"), ".1..4");      // "é": the renamed one and Étoile
+  e.editor.SelectSystem(0, {"Zorbik"_gt, "2", "0", "0"});  // renamed again, then committed
+  EXPECT_EQ(shown("zor", "beta"), ".1...");
+  EXPECT_EQ(shown("k\xC3\xA9s", "beta"), ".....");
+  e.editor.SelectNone(BoxesOf(e.editor.System(0)));
+  EXPECT_EQ(e.editor.Current(), -1);
+  EXPECT_EQ(shown("zor", "no current system: not used"), ".1...");
+}
+
+// The note about kept planet edits, and the Undo step after Cancel, name only what changed the
+// image: Explore All Systems for a player number the galaxy has no byte for writes nothing.
+TEST(GalaxyEditor, KeptNamesOnlyWhatWasWritten) {
+  Editor e(Plan());
+  e.slots[1].id = 40;
+  ASSERT_EQ(e.editor.PlayerNumber(), 40);
+  EXPECT_FALSE(e.editor.ExploreAllSystems(e.progress).ok);
+  EXPECT_EQ(e.editor.KeptNote(), "");
+  EXPECT_EQ(e.editor.KeptName(), "");
+  e.editor.SelectPlayer(0);
+  ASSERT_TRUE(e.editor.ToggleExplored(0, {}));  // planets of beta for player number 0
+  EXPECT_TRUE(e.editor.ImageChanged());
+  EXPECT_EQ(e.editor.KeptName(), "Toggle Explored");
+  EXPECT_EQ(e.editor.KeptNote(), "Planet changes already written, kept even after Cancel: Toggle Explored");
+  // Explored already: a second run writes the same bytes.
+  ASSERT_TRUE(e.editor.ExploreAllSystems(e.progress).ok);
+  SaveImage explored(e.image.Data());
+  GalaxyEditor again(explored, e.slots, 2, e.sink);
+  ASSERT_TRUE(again.Open(e.progress));
+  again.SelectPlayer(0);
+  EXPECT_TRUE(again.ExploreAllSystems(e.progress).ok);
+  EXPECT_FALSE(again.ImageChanged());
+  EXPECT_EQ(again.KeptName(), "");
+  EXPECT_EQ(again.KeptNote(), "");
 }
 
 TEST(GalaxyEditor, NamesTheEditForUndo) {

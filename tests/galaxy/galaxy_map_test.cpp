@@ -9,6 +9,7 @@
 #include "galaxy/galaxy_editor.h"
 #include "galaxy/map_scene.h"
 #include "galaxy/map_svg.h"
+#include "save/codec.h"
 #include "support/galaxy_builder.h"
 #include "support/game_text.h"
 #include "support/save_builder.h"
@@ -146,7 +147,7 @@ TEST(GalaxyMap, DragMovesLikeTypedBoxesAndCancelLeavesTheImage) {
   EXPECT_EQ(boxes->x, "1.2346");
   EXPECT_EQ(boxes->y, "-2.5000");
   EXPECT_EQ(boxes->z, start->z);
-  EXPECT_EQ(e.editor.System(1).x, 1.2346);  // read back from the box, as typing would
+  EXPECT_EQ(e.editor.System(1).x, Fixed48ReadBack(1.2346));  // as typed into the box, as the file holds it
   EXPECT_EQ(e.editor.System(1).y, -2.5);
   EXPECT_EQ(e.editor.System(1).z, 0);
   EXPECT_TRUE(e.editor.EndMove());
@@ -159,7 +160,7 @@ TEST(GalaxyMap, DragMovesLikeTypedBoxesAndCancelLeavesTheImage) {
   e.editor.BeginMove(1, *boxes);
   e.editor.MoveTo({40, 40});
   EXPECT_EQ(e.editor.CancelMove()->x, "1.2346");
-  EXPECT_EQ(e.editor.System(1).x, 1.2346);
+  EXPECT_EQ(e.editor.System(1).x, Fixed48ReadBack(1.2346));
   EXPECT_FALSE(e.editor.MoveTo({9, 9}));
   e.editor.BeginMove(1, *boxes);
   EXPECT_FALSE(e.editor.EndMove());
@@ -172,6 +173,60 @@ TEST(GalaxyMap, DragMovesLikeTypedBoxesAndCancelLeavesTheImage) {
   EXPECT_EQ(reread.systems[1].y, -2.5);
   EXPECT_EQ(reread.systems[0].name, "Sun"_gt);
   EXPECT_EQ(reread.systems[1].lanes[0].length, 1.0);
+}
+
+// The map has points the file cannot hold: between -1 and 0 and beyond its ends. A drag
+// lands on the nearest one it holds, and the boxes show that.
+TEST(GalaxyMap, DragSnapsToStorableCoordinates) {
+  struct Case {
+    double to;
+    double x;
+    const char* box;
+  } cases[] = {
+      {-0.37, 0.0, "0.0000"},  // nearer 0 than -1
+      {-0.63, -1.0, "-1.0000"},
+      {-0.99999, -1.0, "-1.0000"},  // "%.4f" makes it -1 before it snaps
+      {-1.0, -1.0, "-1.0000"},
+      {5e12, kFixed48Highest, "1099511627776.0000"},
+      {1099511627776.0, kFixed48Highest, "1099511627776.0000"},
+      {-1e300, kFixed48Lowest, "-280375465082881.0000"},
+      {0.1, Fixed48ReadBack(0.1), "0.1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    Editor e(Triangle());
+    ASSERT_TRUE(e.editor.BeginMove(1, {}));
+    const auto boxes = e.editor.MoveTo({c.to, c.to});
+    ASSERT_TRUE(boxes);
+    EXPECT_EQ(e.editor.System(1).x, c.x);
+    EXPECT_EQ(e.editor.System(1).y, c.x);
+    EXPECT_EQ(boxes->x, c.box);
+    EXPECT_TRUE(Fixed48Holds(e.editor.System(1).x));
+    // The boxes committed as they show: the value stays, and the file gives it back.
+    ASSERT_TRUE(e.editor.Commit(*boxes));
+    GalaxyState reread(e.image);
+    ASSERT_TRUE(reread.Read(e.sink, e.progress));
+    EXPECT_EQ(reread.systems[1].x, c.x);
+  }
+}
+
+// Escape during a drag: the system is where it was, every coordinate, and so are its boxes
+// (the z typed but not yet committed included).
+TEST(GalaxyMap, EscapeDuringADragPutsEveryCoordinateBack) {
+  Editor e(Triangle());
+  const SystemBoxes typed{"Vega"_gt, "3.0000", "4.0000", "7"};
+  ASSERT_TRUE(e.editor.SelectSystem(1, typed));  // Vega current, a z typed over its box
+  const auto start = e.editor.BeginMove(1, typed);
+  ASSERT_TRUE(start);
+  e.editor.MoveTo({-0.4, 9.25});
+  e.editor.MoveTo({30, -2});
+  const auto back = e.editor.CancelMove();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->x + " " + back->y + " " + back->z, "3.0000 4.0000 7");
+  const auto& vega = e.editor.System(1);
+  EXPECT_EQ(std::vector<double>({vega.x, vega.y, vega.z}), std::vector<double>({3, 4, 0}));
+  EXPECT_FALSE(e.editor.EndMove());
+  EXPECT_EQ(e.editor.EditName(), "");
 }
 
 TEST(GalaxyMap, LaneDragAddsAsTheLanesAddDoes) {
@@ -228,8 +283,33 @@ TEST(GalaxyMap, RecomputeLaneLengthsKeepsZ) {
   e.editor.MoveTo({3, 0});
   e.editor.EndMove();
   EXPECT_EQ(e.editor.System(1).lanes[0].length, 5);
-  e.editor.RecomputeLaneLengths();
+  EXPECT_EQ(e.editor.RecomputeLaneLengths(), 2);  // Sol-Vega and Rigel-Sol
   EXPECT_EQ(e.editor.System(1).lanes[0].length, 4);
+  EXPECT_EQ(e.editor.RecomputeLaneLengths(), 0);
+}
+
+// Lengths come from the coordinates as the file holds them, also for a value the list holds
+// that the file cannot (-0.5 is stored as -1.5); the count is of lengths the file will hold
+// differently.
+TEST(GalaxyMap, RecomputeAndFlattenMeasureWhatIsStored) {
+  for (const bool flatten : {false, true}) {
+    SCOPED_TRACE(flatten);
+    Editor e(Triangle());
+    auto& g = e.editor.Galaxy();
+    g.systems[0].x = -0.5;
+    if (flatten) {
+      e.editor.FlattenGalaxy();
+    } else {
+      EXPECT_EQ(e.editor.RecomputeLaneLengths(), 4);  // every lane between valid systems
+      EXPECT_EQ(LanesChangedText(5), "5 lane lengths changed");
+    }
+    EXPECT_DOUBLE_EQ(g.systems[1].lanes[0].length, std::hypot(4.5, 4));  // Sol at -1.5, Vega at 3
+    g.systems[0].lanes.clear();
+    g.systems[0].x = -1.5;  // as stored: no length changes
+    EXPECT_EQ(q3::RecomputeLaneLengths(g), 0);
+  }
+  EXPECT_EQ(LanesChangedText(0), "No lane length changed");
+  EXPECT_EQ(LanesChangedText(1), "1 lane length changed");
 }
 
 TEST(GalaxyMap, SvgDrawsEachSystemAndLaneOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,6 +34,7 @@
 #include "gui/stand_ins.h"
 #include "gui/widgets/row_list.h"
 #include "platform/file_ops.h"
+#include "save/codec.h"
 #include "save/planets.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
@@ -187,6 +190,112 @@ TEST_F(GalaxyDlgTest, CoordinateBoxesTakeOnlyNumbers) {
   EXPECT_EQ(Reread()[0].x, -7.5);
 }
 
+// The coordinate boxes take what the file holds, up to each end and from -1 on, and refuse
+// the first value past it; OK then says which values the file holds. Each box is wide enough
+// for the widest of them.
+TEST_F(GalaxyDlgTest, CoordinateBoxesTakeWhatTheFileHolds) {
+  struct Case {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"1099511627776", true},
+      {"1099511627776.001", false},
+      {"0", true},
+      {"-0.0001", false},
+      {"-0.9999", false},
+      {"-1", true},
+      {"-280375465082881", true},
+      {"-280375465082881.1", false},
+  };
+  for (const char* name : {"x", "y", "z"}) {
+    auto* box = dlg->findChild<QLineEdit*>(name);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.text);
+      box->setText(c.text);
+      EXPECT_EQ(box->hasAcceptableInput(), c.taken);
+      EXPECT_EQ(box->styleSheet().isEmpty(), c.taken);  // marked while refused
+      if (c.taken) continue;
+      EXPECT_EQ(box->toolTip().toStdString(), kCoordinateRange);
+      sink.messages.clear();
+      dlg->accept();
+      EXPECT_NE(dlg->result(), QDialog::Accepted);
+      EXPECT_EQ(sink.messages, (std::vector<std::string>{std::string(kCoordinateRange)}));
+      EXPECT_EQ(image.Data(), before);
+    }
+    box->setText("0.0000");
+  }
+
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  for (const char* name : {"x", "y", "z"}) {
+    auto* box = dlg->findChild<QLineEdit*>(name);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int room = box->width() - 2 * frame - 2 * 2;  // QLineEdit keeps 2 pixels each side
+    for (const char* widest : {"-280375465082881.0000", "1099511627776.0000", "-17.6600"})
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(widest), room) << name << " " << widest;
+  }
+  dlg->findChild<QLineEdit*>("x")->setText("-1");
+  dlg->accept();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Reread()[0].x, -1);
+}
+
+// The filter matches the names as they are now, a name typed in the open dialog included.
+TEST_F(GalaxyDlgTest, FilterFindsSystemsByTheirNewNames) {
+  auto type = [](QLineEdit* box, const char* utf8) {
+    box->selectAll();
+    box->insert(QString::fromUtf8(utf8));
+  };
+  type(dlg->NameBox(), "Késsik");  // Sol, still only in its box
+  type(dlg->FilterBox(), "é");
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Késsik"}));
+  type(dlg->FilterBox(), "");
+  SetCurrentRow(*Systems(), 1);  // Vega: Késsik committed
+  SetCurrentRow(*Systems(), 0);
+  type(dlg->NameBox(), "Zorbik");
+  type(dlg->FilterBox(), "zor");
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Zorbik"}));
+  EXPECT_EQ(CurrentSystem(), "Zorbik");
+  type(dlg->FilterBox(), "kés");
+  EXPECT_EQ(Column(Systems(), 0), QStringList{});
+}
+
+// The selected row is always the system the boxes edit: a filter that hides it selects the
+// first row it shows, or none, and then the boxes are empty and take nothing.
+TEST_F(GalaxyDlgTest, FilterHidingTheCurrentSystemMovesTheBoxesWithTheSelection) {
+  auto* x = dlg->findChild<QLineEdit*>("x");
+  x->setText("3");  // typed into Sol: committed when Sol gives way
+  dlg->FilterBox()->setText("eg");
+  EXPECT_EQ(Column(Systems(), 0), (QStringList{"Vega"}));
+  EXPECT_EQ(CurrentSystem(), "Vega");
+  EXPECT_EQ(editor.Current(), 1);
+  EXPECT_EQ(dlg->NameBox()->text(), "Vega");
+  EXPECT_EQ(x->text(), "10.0000");
+  EXPECT_EQ(Column(dlg->LaneList(), 0), (QStringList{"Sol"}));
+  EXPECT_EQ(editor.System(0).x, 3);
+
+  dlg->FilterBox()->setText("Sirius");
+  EXPECT_EQ(Systems()->model()->rowCount(), 0);
+  EXPECT_EQ(editor.Current(), -1);
+  EXPECT_FALSE(Systems()->currentIndex().isValid());
+  for (QLineEdit* box : {dlg->NameBox(), x}) {
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(box->isEnabled());
+  }
+  EXPECT_EQ(dlg->LaneList()->model()->rowCount(), 0);
+  EXPECT_EQ(dlg->PlanetList()->model()->rowCount(), 0);
+
+  dlg->FilterBox()->setText("");
+  EXPECT_EQ(CurrentSystem(), "Sol");
+  EXPECT_EQ(x->text(), "3.0000");
+  EXPECT_TRUE(x->isEnabled());
+  dlg->FilterBox()->setText("Sirius");
+  dlg->accept();  // nothing shown, nothing refused
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  EXPECT_EQ(Reread()[0].x, 3);
+  EXPECT_EQ(Reread()[1].name, "Vega"_gt);
+}
+
 TEST_F(GalaxyDlgTest, ExploredColumnFollowsThePlayerAndTheRightClick) {
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "", "", "", ""}));
   dlg->Players()->setCurrentIndex(0);
@@ -220,6 +329,19 @@ TEST_F(GalaxyDlgTest, ExploreAllStopsAtTheProgressWindowsCancel) {
   dlg->MenuAction("Explore All Systems")->trigger();  // uncancelled, every 'S' system
   EXPECT_EQ(Column(Systems(), 1), (QStringList{"x", "x", "x", "x", ""}));
   EXPECT_TRUE(dlg->isEnabled());
+}
+
+// The note about edits Cancel keeps shows exactly when the image changed: not after Explore
+// All Systems for a player number the galaxy has no byte for.
+TEST_F(GalaxyDlgTest, KeptNoteOnlyAfterAWrite) {
+  slots[1].id = 40;
+  dlg->MenuAction("Explore All Systems")->trigger();
+  EXPECT_FALSE(dlg->KeptNote()->isVisibleTo(dlg.get()));
+  EXPECT_EQ(image.Data(), before);
+  slots[1].id = 1;  // Rigel's planet is new to player number 1
+  dlg->MenuAction("Explore All Systems")->trigger();
+  EXPECT_TRUE(dlg->KeptNote()->isVisibleTo(dlg.get()));
+  EXPECT_EQ(dlg->KeptNote()->text(), "Planet changes already written, kept even after Cancel: Explore All Systems");
 }
 
 TEST_F(GalaxyDlgTest, DuplicateLaneIsRefusedAndTheDialogStaysOpen) {
@@ -328,6 +450,49 @@ TEST_F(GalaxyDlgTest, MapLegendNamesWhatTheMapShows) {
   QStringList texts;
   for (auto* label : legend->findChildren<QLabel*>("legendEntry")) texts << label->text();
   EXPECT_EQ(texts, (QStringList{"Starlane", "Wormhole", "Unexplored", "New Zeraths", "Alice"}));
+}
+
+// The key's swatches are painted in the map's colours; the dark ones get an outline.
+TEST_F(GalaxyDlgTest, MapLegendSwatchesDrawInTheMapsColours) {
+  auto* legend = dlg->findChild<QWidget*>("mapLegend");
+  ASSERT_NE(legend, nullptr);
+  auto colours = [&](const QString& entry) {
+    std::set<QRgb> found;
+    for (auto* label : legend->findChildren<QLabel*>())
+      if (label->accessibleName() == entry) {
+        const QImage picture = label->pixmap().toImage();
+        for (int y = 0; y < picture.height(); ++y)
+          for (int x = 0; x < picture.width(); ++x) found.insert(picture.pixel(x, y) | 0xFF000000u);
+      }
+    return found;
+  };
+  struct Case {
+    const char* entry;
+    std::uint32_t colour;
+  } cases[] = {
+      {"Starlane", kMapStarlane},
+      {"Wormhole", kMapWormhole},
+      {"Unexplored", Dimmed(kMapStar)},
+      {"New Zeraths", OwnerColour(slots, slots[0].id)},
+      {"Alice", OwnerColour(slots, slots[1].id)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const auto found = colours(c.entry);
+    EXPECT_TRUE(found.count(MapColour(c.colour).rgb()));
+    // The outline's pixels are smoothed at its edges: near its colour is enough.
+    const QColor outline = MapColour(kMapOutline);
+    const bool outlined = std::any_of(found.begin(), found.end(), [&](QRgb p) {
+      return std::abs(qRed(p) - outline.red()) + std::abs(qGreen(p) - outline.green()) +
+                 std::abs(qBlue(p) - outline.blue()) <=
+             30;
+    });
+    EXPECT_EQ(outlined, NeedsOutline(c.colour));
+  }
+  EXPECT_FALSE(colours("Unexplored").count(MapColour(kMapStar).rgb()));  // dimmed, as unexplored systems are
+  EXPECT_TRUE(NeedsOutline(kMapStarlane));
+  EXPECT_TRUE(NeedsOutline(PackColour(0, 0, 181)));  // the first blue of the colour table
+  EXPECT_FALSE(NeedsOutline(kMapWormhole));
 }
 
 TEST_F(GalaxyDlgTest, SortAndFlatten) {
@@ -525,7 +690,7 @@ TEST_F(GalaxyDlgTest, RecomputeLaneLengthsAndSaveMapImage) {
   EXPECT_NE(text.find("<text"), std::string::npos);
   EXPECT_NE(text.find(">Rigel</text>"), std::string::npos);
   EXPECT_FALSE(dlg->SaveMapImage(dir.File("no/such/folder/map.png")));
-  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Unable to write file"}));
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{"2 lane lengths changed", "Unable to write file"}));
 
   dlg->accept();
   const auto systems = Reread();

@@ -53,6 +53,51 @@ TEST(Fixed48, EncodesAndTruncates) {
   EXPECT_DOUBLE_EQ(Decode(EncodeFixed48(-0.25)), -1.75);
 }
 
+// The ends of what the file holds are the extreme patterns as a read gives them back; there
+// is nothing between -1 and 0. Each end is taken and the next double past it refused.
+TEST(Fixed48, HoldsAndReadsBack) {
+  EXPECT_EQ(Decode({0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), kFixed48Highest);
+  EXPECT_EQ(Decode({0x01, 0, 0, 0, 0, 0, 0xFF, 0xFF}), kFixed48Lowest);
+  struct Case {
+    double value;
+    bool holds;
+  } cases[] = {
+      {kFixed48Highest, true},
+      {std::nextafter(kFixed48Highest, INFINITY), false},
+      {0.0, true},
+      {-0.0, true},
+      {std::nextafter(-1.0, 0.0), false},
+      {-0.25, false},
+      {-1.0, true},
+      {kFixed48Lowest, true},
+      {std::nextafter(kFixed48Lowest, -INFINITY), false},
+      {INFINITY, false},
+      {NAN, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fixed48Holds(c.value), c.holds) << c.value;
+    // What the file holds comes back as itself once cut to 1/65536.
+    if (c.holds) {
+      EXPECT_EQ(Fixed48ReadBack(c.value), c.value) << c.value;
+    }
+  }
+  EXPECT_EQ(Fixed48ReadBack(0.1), 6553 / 65536.0);
+  EXPECT_EQ(Fixed48ReadBack(-0.25), -1.75);
+  // The nearest value held, as it reads back.
+  struct Near {
+    double value, nearest;
+  } nears[] = {{-0.5, 0.0},
+               {-0.5000001, -1.0},
+               {-0.37, 0.0},
+               {5e12, kFixed48Highest},
+               {-1e20, kFixed48Lowest},
+               {NAN, 0.0},
+               {INFINITY, kFixed48Highest},
+               {2.5, 2.5},
+               {-2.5, -2.5}};
+  for (const auto& n : nears) EXPECT_EQ(NearestFixed48(n.value), n.nearest) << n.value;
+}
+
 TEST(Codec, SwapsAndReverses) {
   EXPECT_EQ(Swap32(0x11223344u), 0x44332211u);
   EXPECT_EQ(Swap16(0x1122), 0x2211);

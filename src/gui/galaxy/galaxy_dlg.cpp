@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -28,6 +30,7 @@
 #include "gui/widgets/number_box.h"
 #include "gui/widgets/row_list.h"
 #include "platform/file_ops.h"
+#include "save/codec.h"
 
 namespace q3 {
 
@@ -42,6 +45,23 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizety
 int RowAtPoint(const QTreeView* view, const QPoint& at) {
   const QModelIndex index = view->indexAt(at);
   return index.isValid() ? index.row() : -1;
+}
+
+// A coordinate box holds numbers the file can store, and is wide enough to show the widest
+// of them whole.
+void MakeCoordinateBox(QLineEdit& box) {
+  MakeDecimalNumberBox(
+      box, [](const QString& text) { return CoordinateHeld(text.toStdString()); }, Q(kCoordinateRange));
+  int text = 0;
+  for (double v : {kFixed48Lowest, kFixed48Highest})
+    text = std::max(text, box.fontMetrics().horizontalAdvance(Q(BoxText(v))));
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+  const QMargins margins = box.textMargins();
+  // As QLineEdit measures its own contents: 2 pixels of margin each side and the cursor.
+  const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), box.sizeHint().height());
+  box.setMinimumWidth(box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &box).width());
 }
 
 }  // namespace
@@ -115,14 +135,13 @@ QLayout* CGalaxyDlg::BuildCurrentSystemPanel() {
   x_ = box("x");
   y_ = box("y");
   z_ = box("z");
-  for (QLineEdit* edit : {x_, y_, z_}) MakeDecimalNumberBox(*edit);
   form->addRow("System Name", name_);
-  auto* coordinates = new QHBoxLayout;
+  // One row each: three boxes wide enough for the file's widest value do not fit side by side.
+  form->addRow(new QLabel("Coordinates", this));
   for (auto [label, edit] : {std::pair{"X:", x_}, {"Y:", y_}, {"Z:", z_}}) {
-    coordinates->addWidget(new QLabel(label, this));
-    coordinates->addWidget(edit);
+    MakeCoordinateBox(*edit);
+    form->addRow(label, edit);
   }
-  form->addRow("Coordinates", coordinates);
   middle->addLayout(form);
 
   auto group = [this](const char* title, QTreeView* list, const char* prefix) {
@@ -210,17 +229,7 @@ void CGalaxyDlg::WireLists() {
     editor_.SelectPlayer(entry);
     RefreshExplored();
   });
-  connect(filter_, &QLineEdit::textChanged, this, [this] {
-    // The clear button shows only beside some text: it is made when the first text comes, not
-    // at every opening of the dialog.
-    if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
-    filling_ = true;
-    systemFilter_->SetAccepts([this, filter = GameTextFromQString(filter_->text())](int s) {
-      return NameMatchesFilter(editor_.System(s).name, filter);
-    });
-    if (const int row = RowOf(editor_.Current()); row >= 0) SetCurrentRow(*systems_, row);
-    filling_ = false;
-  });
+  connect(filter_, &QLineEdit::textChanged, this, &CGalaxyDlg::ApplyFilter);
   connect(systems_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (!filling_) OnSystemRow(current.isValid() ? current.row() : -1);
@@ -266,8 +275,9 @@ void CGalaxyDlg::BuildMenu() {
     map_->update();
   });
   edit->addAction("Recompute Lane Lengths", this, [this] {
-    editor_.RecomputeLaneLengths();
+    const int changed = editor_.RecomputeLaneLengths();
     map_->update();
+    editor_.Sink().Report(LanesChangedText(changed));
   });
   edit->addSeparator();
   edit->addAction("Remove Wormholes", this, [this] {
@@ -339,6 +349,45 @@ void CGalaxyDlg::ShowCommittedName(int system) {
   if (system >= 0) SetSystemText(system, 0, Q(editor_.System(system).name));
 }
 
+void CGalaxyDlg::ApplyFilter() {
+  // The clear button shows only beside some text: it is made when the first text comes, not
+  // at every opening of the dialog.
+  if (!filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
+  // Matched once, on the names as they are now (the current one as its box holds it): a row
+  // being renamed stays listed while the user types.
+  const auto shown = editor_.FilterMatches(GameTextFromQString(filter_->text()),
+                                           editor_.TypedName(GameTextFromQString(name_->text())));
+  filling_ = true;
+  systemFilter_->SetAccepts(
+      [shown](int s) { return s >= 0 && std::size_t(s) < shown.size() && shown[std::size_t(s)]; });
+  const int row = RowOf(editor_.Current());
+  SetCurrentRow(*systems_, row >= 0 ? row : (systemFilter_->rowCount() > 0 ? 0 : -1));
+  filling_ = false;
+  // The selected row is always the system the boxes edit: a hidden one gives way to the first
+  // row shown, or to none.
+  if (row >= 0) return;
+  if (systemFilter_->rowCount() > 0)
+    OnSystemRow(0);
+  else
+    ShowNoSystem();
+}
+
+void CGalaxyDlg::ShowNoSystem() {
+  const int previous = editor_.Current();
+  editor_.SelectNone(TypedBoxes());
+  ShowCommittedName(previous);
+  ShowBoxes({});
+  SetBoxesEnabled(false);
+  map_->SetPreview(-1, std::nullopt);
+  map_->SetSelected(-1);
+  FillLanes();
+  FillPlanets({});
+}
+
+void CGalaxyDlg::SetBoxesEnabled(bool enabled) {
+  for (QLineEdit* box : {name_, x_, y_, z_}) box->setEnabled(enabled);
+}
+
 void CGalaxyDlg::OnSystemRow(int row) {
   if (row < 0) return;
   const int previous = editor_.Current();
@@ -347,6 +396,7 @@ void CGalaxyDlg::OnSystemRow(int row) {
   // The committed system's row shows its committed name.
   ShowCommittedName(previous);
   ShowBoxes(*boxes);
+  SetBoxesEnabled(true);
   map_->SetPreview(-1, std::nullopt);
   map_->SetSelected(editor_.Current());
   FillLanes();
@@ -379,8 +429,8 @@ void CGalaxyDlg::FillPlanets(const QString& name) {
 void CGalaxyDlg::PreviewCoordinates() {
   if (filling_ || editor_.Current() < 0) return;
   const auto& s = editor_.System(editor_.Current());
-  map_->SetPreview(editor_.Current(),
-                   QPointF(NumberFromBox(x_->text().toStdString(), s.x), NumberFromBox(y_->text().toStdString(), s.y)));
+  map_->SetPreview(editor_.Current(), QPointF(CoordinateFromBox(x_->text().toStdString(), s.x),
+                                              CoordinateFromBox(y_->text().toStdString(), s.y)));
 }
 
 void CGalaxyDlg::ShowKeptNote() {
@@ -585,11 +635,18 @@ void CGalaxyDlg::ExploreAllSystems() {
 }
 
 void CGalaxyDlg::accept() {
-  if (const auto name = GameTextFromQString(name_->text()); !name.Ok()) {
-    editor_.Sink().Report(name.error);
-    return;
+  // Without a current system the boxes are empty and commit nothing.
+  if (editor_.Current() >= 0) {
+    if (const auto name = GameTextFromQString(name_->text()); !name.Ok()) {
+      editor_.Sink().Report(name.error);
+      return;
+    }
+    if (!editor_.BoxesHeld(TypedBoxes())) {
+      NumberBoxesOk({x_, y_, z_});  // the box that cannot be stored gets the focus
+      return;
+    }
+    if (!NumberBoxesOk({x_, y_, z_})) return;
   }
-  if (!NumberBoxesOk({x_, y_, z_})) return;
   if (!editor_.Commit(TypedBoxes())) return;
   QDialog::accept();
 }

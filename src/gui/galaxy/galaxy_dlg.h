@@ -98,6 +98,11 @@ class CGalaxyDlg : public QDialog {
   void FillSystemList();
   void RefreshExplored();
   void OnSystemRow(int row);
+  // The filter box changed: which rows show, and which system is current.
+  void ApplyFilter();
+  // No row is left to select: no system is current, its boxes are empty and disabled.
+  void ShowNoSystem();
+  void SetBoxesEnabled(bool enabled);
   // A system's cell in the System list (also while the filter hides it).
   void SetSystemText(int system, int column, const QString& text);
   // The committed name back into a system's row, when it is listed.

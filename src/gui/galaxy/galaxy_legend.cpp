@@ -27,24 +27,37 @@ QPixmap Swatch(const std::function<void(QPainter&)>& draw) {
   return pixmap;
 }
 
-QPixmap Ring(QColor colour) {
+// A colour too dark for the background is drawn over a wider stroke of the outline colour.
+QPen OutlinePen(std::uint32_t colour, double width) {
+  return NeedsOutline(colour) ? QPen(MapColour(kMapOutline), width + 3) : QPen(Qt::NoPen);
+}
+
+QPixmap Ring(std::uint32_t colour) {
   return Swatch([colour](QPainter& p) {
-    p.setPen(QPen(colour, kMapRingWidth));
-    p.drawEllipse(QPointF(kSwatch, kSwatch / 2.0), kMapRingRadius, kMapRingRadius);
+    const QPointF centre(kSwatch, kSwatch / 2.0);
+    for (const QPen& pen : {OutlinePen(colour, kMapRingWidth), QPen(MapColour(colour), kMapRingWidth)}) {
+      p.setPen(pen);
+      p.drawEllipse(centre, kMapRingRadius, kMapRingRadius);
+    }
   });
 }
 
-QPixmap Line(QColor colour, Qt::PenStyle style) {
+QPixmap Line(std::uint32_t colour, Qt::PenStyle style) {
   return Swatch([colour, style](QPainter& p) {
-    p.setPen(QPen(colour, 1, style));
-    p.drawLine(QPointF(2, kSwatch / 2.0), QPointF(kSwatch * 2 - 2, kSwatch / 2.0));
+    // On the middle of a pixel row, so that the 1-pixel line covers it whole.
+    const double y = kSwatch / 2.0 + 0.5;
+    for (QPen pen : {OutlinePen(colour, 1), QPen(MapColour(colour), 1)}) {
+      pen.setStyle(pen.style() == Qt::NoPen ? Qt::NoPen : style);
+      p.setPen(pen);
+      p.drawLine(QPointF(2, y), QPointF(kSwatch * 2 - 2, y));
+    }
   });
 }
 
-QPixmap Dot(QColor colour) {
+QPixmap Dot(std::uint32_t colour) {
   return Swatch([colour](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
+    p.setPen(OutlinePen(colour, -1.5));  // 1.5 pixels around the dot
+    p.setBrush(MapColour(colour));
     p.drawEllipse(QPointF(kSwatch, kSwatch / 2.0), kMapDotRadius, kMapDotRadius);
   });
 }
@@ -70,14 +83,14 @@ GalaxyMapLegend::GalaxyMapLegend(const GalaxyEditor& editor, QWidget* parent) : 
     grid->addWidget(label, row, column + 1);
     ++entry;
   };
-  add(Line(MapColour(kMapStarlane), Qt::SolidLine), "Starlane");
-  add(Line(MapColour(kMapWormhole), Qt::DashLine), "Wormhole");
-  add(Dot(MapColour(Dimmed(kMapStar))), "Unexplored");
+  add(Line(kMapStarlane, Qt::SolidLine), "Starlane");
+  add(Line(kMapWormhole, Qt::DashLine), "Wormhole");
+  add(Dot(Dimmed(kMapStar)), "Unexplored");
   // The rings: a player's colour around the systems where the player owns planets.
   const auto names = editor.PlayerEntries();
   const auto& slots = editor.Slots();
   for (std::size_t i = 0; i < names.size() && i < slots.size(); ++i) {
-    add(Ring(MapColour(OwnerColour(slots, slots[i].id))), GameTextToQString(names[i]));
+    add(Ring(OwnerColour(slots, slots[i].id)), GameTextToQString(names[i]));
   }
   grid->setColumnStretch(2 * kColumns - 1, 1);
 }

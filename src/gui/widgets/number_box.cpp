@@ -18,6 +18,21 @@ void MarkWhileIncomplete(QLineEdit& box, const QString& what) {
   check();
 }
 
+// A decimal number that the field's own rule refuses is not yet acceptable: the user may be
+// on the way to one it takes.
+class HeldNumberValidator : public QDoubleValidator {
+ public:
+  HeldNumberValidator(std::function<bool(const QString&)> holds, QObject* parent)
+      : QDoubleValidator(parent), holds_(std::move(holds)) {}
+  State validate(QString& input, int& pos) const override {
+    const State state = QDoubleValidator::validate(input, pos);
+    return state == Acceptable && holds_ && !holds_(input) ? Intermediate : state;
+  }
+
+ private:
+  std::function<bool(const QString&)> holds_;
+};
+
 }  // namespace
 
 void MakeWholeNumberBox(QLineEdit& box, int bottom, int top) {
@@ -27,14 +42,16 @@ void MakeWholeNumberBox(QLineEdit& box, int bottom, int top) {
   MarkWhileIncomplete(box, QStringLiteral("A whole number from %1 to %2").arg(bottom).arg(top));
 }
 
-void MakeDecimalNumberBox(QLineEdit& box) {
-  auto* validator = new QDoubleValidator(&box);
+void MakeDecimalNumberBox(QLineEdit& box) { MakeDecimalNumberBox(box, {}, QStringLiteral("A number, such as -12.5")); }
+
+void MakeDecimalNumberBox(QLineEdit& box, std::function<bool(const QString&)> holds, const QString& what) {
+  auto* validator = new HeldNumberValidator(std::move(holds), &box);
   validator->setNotation(QDoubleValidator::StandardNotation);
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
   validator->setLocale(c);
   box.setValidator(validator);
-  MarkWhileIncomplete(box, QStringLiteral("A number, such as -12.5"));
+  MarkWhileIncomplete(box, what);
 }
 
 bool NumberBoxesOk(std::initializer_list<QLineEdit*> boxes) {

@@ -3,6 +3,7 @@
 // yet a whole number (a lone "-", "1e", a value beyond its range) it is marked and OK refuses
 // to commit; the core still reads a non-number as 0 for callers that reach it otherwise.
 #include <QLineEdit>
+#include <functional>
 #include <initializer_list>
 
 namespace q3 {
@@ -11,6 +12,9 @@ namespace q3 {
 void MakeWholeNumberBox(QLineEdit& box, int bottom, int top);
 // A box for a decimal number (decimal point whatever the desktop language).
 void MakeDecimalNumberBox(QLineEdit& box);
+// The same for a number that must also pass `holds` (the core's rule for the field); while it
+// does not, the box is marked with `what` as its tool tip.
+void MakeDecimalNumberBox(QLineEdit& box, std::function<bool(const QString&)> holds, const QString& what);
 
 // True when every box holds a number; otherwise the first that does not gets the focus.
 bool NumberBoxesOk(std::initializer_list<QLineEdit*> boxes);
