@@ -12,6 +12,9 @@ void MakeWholeNumberBox(QLineEdit& box, int bottom, int top);
 // A box for a decimal number (decimal point whatever the desktop language).
 void MakeDecimalNumberBox(QLineEdit& box);
 
+// Marks a box red, with what it takes as its tooltip, or clears the mark.
+void ShowNumberBoxState(QWidget& box, bool ok, const QString& what);
+
 // True when every box holds a number; otherwise the first that does not gets the focus.
 bool NumberBoxesOk(std::initializer_list<QLineEdit*> boxes);
 
