@@ -22,6 +22,10 @@ struct SettingsForm {
 inline constexpr int kTurnLengthMin = 1, kTurnLengthMax = 20;
 inline constexpr int kCombatLimitMin = 0, kCombatLimitMax = 10;
 inline constexpr int kCombatTimerMin = 1, kCombatTimerMax = 10;
+// The largest number each box takes, stored as typed even outside the spin range: what its
+// field holds (the timer's minutes are stored as seconds in 32 bits).
+inline constexpr int kTurnLengthTop = 2147483647, kCombatLimitTop = 2147483647;
+inline constexpr int kCombatTimerTop = int(4294967295u / 60);
 // What the Combat Limit edit shows while the limit is unlimited.
 inline constexpr int kUnlimitedCombatLimitShown = 5;
 

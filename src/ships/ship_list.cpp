@@ -1,5 +1,6 @@
 #include "ships/ship_list.h"
 
+#include "gamedata/game_text.h"
 #include "platform/native.h"
 #include "save/ship_design.h"
 
@@ -21,8 +22,17 @@ std::string ShipFileFolder(const std::string& installFolder) {
   return installFolder.empty() ? std::string() : installFolder + std::string(common.View());
 }
 
-std::string ExportFileName(const std::string& installFolder, std::string_view lineText) {
-  return ShipFileFolder(installFolder) + std::string(lineText) + ".shp";
+std::string DesignFileName(const GameText& designName) {
+  // Windows refuses these in a file name; the same name then works on every system.
+  static constexpr std::string_view kRefused = "/\\:*?\"<>|";
+  std::string name = GameTextToUtf8(designName);
+  for (char& c : name)
+    if (std::uint8_t(c) < 0x20 || kRefused.find(c) != std::string_view::npos) c = '_';
+  return name + ".shp";
+}
+
+std::string ExportFileName(const std::string& installFolder, const GameText& designName) {
+  return ShipFileFolder(installFolder) + DesignFileName(designName);
 }
 
 bool ImportDesign(SaveImage& image, std::uint32_t playerSection, DesignLocation& location,

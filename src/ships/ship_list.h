@@ -29,8 +29,12 @@ std::vector<ListedDesign> ListDesigns(const SaveImage& image, const PlayerSlot& 
 
 // The game's folder of ship design files; empty when the install folder is unknown.
 std::string ShipFileFolder(const std::string& installFolder);
-// The name Export proposes: below the game's "Common" folder when the install folder is known.
-std::string ExportFileName(const std::string& installFolder, std::string_view lineText);
+// A design's file name, "NAME.shp" in UTF-8: the name's characters as the game text they are,
+// with each character no file name may hold (a path separator, ':', '*', '?', '"', '<', '>',
+// '|', a control character) as '_', so the name cannot lead into another folder.
+std::string DesignFileName(const GameText& designName);
+// The path Export proposes: below the game's "Common" folder when the install folder is known.
+std::string ExportFileName(const std::string& installFolder, const GameText& designName);
 
 // Replaces the record at location with a ship design file's bytes: refused ("Not a ship design
 // file", nothing changed) unless they are one whole valid design. The imported design is not

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <tuple>
 
 #include "gui/shell/diff_dlg.h"
 #include "gui/shell/user_guide_dlg.h"
@@ -142,18 +143,50 @@ TEST_F(MainDlgTest, SettingsGoBackThroughTheControls) {
   EXPECT_TRUE(dlg.OnSave());
   EXPECT_EQ(SettingsIn(limit).combatLimit, 5);
 
-  // Letters in Turn Length store 0; the number a text starts with is kept as typed, even
-  // outside the spin range.
-  const auto turn = WriteSpec("turn.GAM", [](auto&) {});
+  // Letters are not taken ("xy7" leaves 7, "abc" leaves the timer as it was), so Save stores
+  // what the boxes show, a number outside the spin range as typed.
+  const auto turn = WriteSpec("turn.GAM", [](auto& s) {
+    s.header.combatLimit = 2;
+    s.header.combatTimer = 180;
+  });
   Open(turn);
-  Type("turnLength", "abc");
-  Type("combatTimer", "12 min");
+  Type("combatLimit", "xy7");
+  Type("combatTimer", "abc");
+  Type("turnLength", "25 turns");
   QFocusEvent focusOut(QEvent::FocusOut);  // leaving the edit keeps the text as typed
-  QApplication::sendEvent(Spin("combatTimer"), &focusOut);
-  EXPECT_EQ(Spin("combatTimer")->text(), "12 min");
+  QApplication::sendEvent(Spin("turnLength"), &focusOut);
+  EXPECT_EQ(Spin("combatLimit")->text(), "7");
+  EXPECT_EQ(Spin("combatTimer")->text(), "3");
+  EXPECT_EQ(Spin("turnLength")->text(), "25");
   EXPECT_TRUE(dlg.OnSave());
-  EXPECT_EQ(SettingsIn(turn).turnLength, 0u);
-  EXPECT_EQ(SettingsIn(turn).combatTimer, 720u);
+  EXPECT_EQ(SettingsIn(turn).combatLimit, 7);
+  EXPECT_EQ(SettingsIn(turn).combatTimer, 180u);
+  EXPECT_EQ(SettingsIn(turn).turnLength, 25u);
+  // An emptied box holds no number: Save refuses instead of storing 0.
+  QTest::keyClick(Spin("turnLength"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Spin("turnLength"), Qt::Key_Backspace);
+  EXPECT_FALSE(dlg.OnSave());
+  EXPECT_EQ(SettingsIn(turn).turnLength, 25u);
+}
+
+// Each box takes digits up to the most its field stores as typed, and refuses the next digit.
+TEST_F(MainDlgTest, NumberBoxesTakeTheirTopAndRefuseTheNext) {
+  Open(WriteSpec("top.GAM", [](auto& s) { s.header.combatLimit = 2; }));
+  for (auto [box, top, next] : {std::tuple{"turnLength", "2147483647", "2147483648"},
+                                {"combatLimit", "2147483647", "2147483648"},
+                                {"combatTimer", "71582788", "71582789"}}) {
+    SCOPED_TRACE(box);
+    Type(box, next);
+    EXPECT_NE(Spin(box)->text(), next);
+    Type(box, top);
+    EXPECT_EQ(Spin(box)->text(), top);
+    EXPECT_TRUE(Spin(box)->hasAcceptableInput());
+  }
+  const auto path = dlg.CurrentDocument()->path;
+  EXPECT_TRUE(dlg.OnSave());
+  EXPECT_EQ(SettingsIn(path).turnLength, 2147483647u);
+  EXPECT_EQ(SettingsIn(path).combatLimit, 2147483647);
+  EXPECT_EQ(SettingsIn(path).combatTimer, 71582788u * 60);
 }
 
 // While "Unlimited" is ticked its number box is disabled: what was typed there would be dropped.

@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include "gui/players/colour_combo_box.h"
@@ -182,6 +184,41 @@ TEST_F(PlayerDialogs, RaceEditorShowsTheStockRacesPicksCostsAndTotal) {
   EXPECT_EQ(record.keyName, "RACE2000");
   EXPECT_EQ(doc->players.slots[1].raceName, "Mycon Bloom"_gt);
   EXPECT_EQ(doc->players.slots[1].speciesByte, 2);
+}
+
+// The demo's races hold what their stock races and picks give: OK in the Race Editor on each
+// untouched race changes nothing, and its "OK writes:" line names no change. After a stock race
+// change the line wraps between its fields only, never inside an "old -> new".
+TEST_F(PlayerDialogs, RaceEditorOkOnAnUntouchedDemoRaceChangesNothing) {
+  const auto races = doc->races;
+  const Bytes image = doc->image.Data();
+  for (std::size_t record = 0; record < races.size(); ++record) {
+    SCOPED_TRACE(record);
+    CRaceEditorDlg race(*doc, record, int(record) + 1, config, sink, nullptr);
+    const QString line = Child<QLabel>(race, "preview")->text();
+    EXPECT_FALSE(line.contains('>')) << line.toStdString();
+    Button(race, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(race.result(), CRaceEditorDlg::kApplied);
+  }
+  EXPECT_EQ(doc->races, races);
+  EXPECT_EQ(doc->image.Data(), image);
+
+  CRaceEditorDlg race(*doc, 0, 1, config, sink, nullptr);
+  auto* box = Child<QComboBox>(race, "race");
+  Choose(box, box->findText("Mycon Bloom"));
+  const QString line = Child<QLabel>(race, "preview")->text();
+  int arrows = 0;
+  for (qsizetype at = line.indexOf('>'); at >= 0; at = line.indexOf('>', at + 1), ++arrows) {
+    // "old -> new" runs from the space after the field's name to the ',' or ';' after it.
+    const qsizetype from = line.lastIndexOf(' ', at) + 1;
+    const qsizetype to = line.indexOf(QRegularExpression("[,;]"), at);
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, at);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+    for (breaks.setPosition(int(from)); breaks.toNextBoundary() >= 0 && breaks.position() < to;)
+      ADD_FAILURE() << "a break inside " << line.mid(from, to - from).toStdString();
+  }
+  EXPECT_EQ(arrows, 6);  // the key name and the five values
 }
 
 TEST_F(PlayerDialogs, RaceEditorWithoutTablesEndsAt1023AndCancelChangesNothing) {

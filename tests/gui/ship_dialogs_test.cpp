@@ -192,6 +192,23 @@ TEST_F(ShipDialogsTest, ExportNeverReplacesTheSavegame) {
   EXPECT_EQ(LoadImage(doc->path).bytes, test::DemoSave());
 }
 
+// The list opens with its first design selected, so Export acts at once; another player's list
+// starts the same way.
+TEST_F(ShipDialogsTest, ListOpensWithItsFirstDesignSelected) {
+  ASSERT_TRUE(doc);
+  CShipListDlg list(*doc, Services(), kVance);
+  auto* designs = Find<QListWidget>(list, "designs");
+  ASSERT_GT(designs->count(), 0);
+  EXPECT_EQ(designs->currentRow(), 0);
+  EXPECT_TRUE(designs->currentItem()->isSelected());
+  dialogs.saveShipAnswers.push_back("");
+  list.OnExport();
+  EXPECT_EQ(dialogs.folders, std::vector<std::string>{"Lancer.shp"});
+  auto* player = Find<QComboBox>(list, "player");
+  player->setCurrentIndex(player->count() - 1);
+  EXPECT_EQ(designs->currentRow(), 0);
+}
+
 TEST_F(ShipDialogsTest, ImportRoundTripAndRefusal) {
   ASSERT_TRUE(doc);
   const Bytes before = doc->image.Data();
@@ -207,7 +224,7 @@ TEST_F(ShipDialogsTest, ImportRoundTripAndRefusal) {
   test::WriteFile(junk, Bytes(40, 0x11));
   dialogs.openShipAnswers.push_back(junk);
   list.OnImport();
-  EXPECT_EQ(sink.messages.back(), std::string(kNotAShipDesign));
+  EXPECT_EQ(sink.messages, (std::vector<std::string>{"Ship design saved", std::string(kNotAShipDesign)}));
   EXPECT_EQ(doc->image.Data(), before);
   EXPECT_FALSE(list.Changed());
 
@@ -215,7 +232,7 @@ TEST_F(ShipDialogsTest, ImportRoundTripAndRefusal) {
   dialogs.openShipAnswers.push_back(file);
   dialogs.replaceAnswers.push_back(false);
   list.OnImport();
-  EXPECT_EQ(dialogs.askedReplace.back(), designs->currentItem()->text().toStdString() + " <- scout.shp");
+  EXPECT_EQ(dialogs.askedReplace, (std::vector<std::string>{"Old Scout <- junk.shp", "Old Scout <- scout.shp"}));
   EXPECT_EQ(doc->image.Data(), before);
   EXPECT_FALSE(list.Changed());
 

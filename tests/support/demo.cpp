@@ -167,15 +167,28 @@ std::vector<PlayerRecordSpec> DemoPlayers() {
 }
 
 // The three header players' races, each with one pick per group as the demo's pick tables
-// name them; the Sporefather's race adds a second special.
-RaceSpec DemoRace(std::int16_t key, std::uint8_t species, std::uint8_t owner, const char* keyName,
-                  const std::vector<std::pair<std::string, std::string>>& picks,
+// name them; the Sporefather's race adds a second special. Each record holds what its stock
+// race and picks give (the key's high byte is the species), so the Race Editor's OK without a
+// change changes nothing. No pick adds an amount between -1 and 0, which the savegame's
+// fixed-point numbers cannot hold.
+struct StockValues {
+  double foodValue, bioFood, minFood;
+  std::uint32_t environment;
+  double techs;
+};
+RaceSpec DemoRace(std::uint8_t index, std::uint8_t species, std::uint8_t owner, const char* keyName,
+                  const StockValues& stock, const std::vector<std::pair<std::string, std::string>>& picks,
                   const std::vector<ModifierSpec>& modifiers) {
   RaceSpec r;
-  r.key = key;
+  r.key = std::int16_t(species * 256 + index);
   r.marker = 0xC1;
   r.bytes = {species, owner, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   r.keyName = keyName;
+  r.value1 = stock.foodValue;
+  r.value2 = stock.bioFood;
+  r.value3 = stock.minFood;
+  r.value4 = stock.environment;
+  r.value5 = stock.techs;
   for (const auto& [group, option] : picks) {
     r.keyList1.push_back(group);
     r.keyList2.push_back(option);
@@ -190,13 +203,15 @@ RaceSpec DemoRace(std::int16_t key, std::uint8_t species, std::uint8_t owner, co
 
 std::vector<RaceSpec> DemoRaces() {
   const std::pair<std::string, std::string> farm{"PGFARM00", "POFARM02"}, industry{"PGINDU00", "POINDU02"};
+  // Terran Accord, Saur Dominion and Mycon Bloom of the demo's race table.
   return {
-      DemoRace(1, 0, 1, "RACE0000",
+      DemoRace(1, 0, 1, "RACE0000", {2, 1.0, 0.5, 3, 1.0},
                {farm, {"PGINDU00", "POINDU03"}, {"PGSCIE00", "POSCIE02"}, {"PGSPEC00", "POSPEC04"}},
                {{"FoodProd", 0.25, '+', 0}, {"IndProd", 1, '=', 0}, {"IndProd", 0.5, '+', 0}, {"Morale", 1, '+', 0}}),
-      DemoRace(2, 1, 2, "RACE1000", {farm, industry, {"PGSCIE00", "POSCIE01"}, {"PGSPEC00", "POSPEC01"}},
-               {{"ShipAtk", 1, '+', 0}, {"Morale", 2, '=', 0}, {"ResProd", -0.5, '+', 0}, {"FoodProd", 0.5, '+', 0}}),
-      DemoRace(3, 2, 3, "RACE2000",
+      DemoRace(2, 1, 2, "RACE1000", {2, 0.75, 0.5, 5, 0.75},
+               {farm, industry, {"PGSCIE00", "POSCIE02"}, {"PGSPEC00", "POSPEC01"}},
+               {{"ShipAtk", 1, '+', 0}, {"Morale", 2, '=', 0}, {"FoodProd", 0.5, '+', 0}}),
+      DemoRace(3, 2, 3, "RACE2000", {3, 1.5, 0.25, 2, 0.5},
                {{"PGFARM00", "POFARM03"},
                 industry,
                 {"PGSCIE00", "POSCIE02"},
@@ -211,9 +226,9 @@ std::vector<RaceSpec> DemoRaces() {
 std::vector<WeaponRow> DemoWeaponRows(ComponentKind kind) {
   const std::string_view member = WeaponTableMember(kind);
   const auto same = [](std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                  std::tolower(static_cast<unsigned char>(y)); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
   };
   for (const auto& m : DemoSpreadsheetMembers()) {
     if (!same(m.name, member)) continue;

@@ -67,23 +67,25 @@ TableEnd
 )";
 
 // Stock races (Racemod), pick groups (RacePicks) and one option table per group, in group
-// order. Costs: X = not available to that stock race, R = the race has it by default.
+// order. Costs: X = not available to that stock race, R = the race has it by default. BioFood
+// and MinFood are percentages; every value is one the savegame's fixed-point numbers hold
+// exactly, so a race record holds its stock race's values as they are.
 constexpr std::string_view kRaceModifiers = R"(Race modifiers of the demo game
 TableStart|Racemod
 ColumnHeadingsStart|Species|Race|UISpecies|Modifiers|BioFood|MinFood|FoodVal|PopFood|Environ|Techs
 RowHeadingsStart
-Terran Accord|0|0|0|"FoodProd += 0.25, IndProd = 1"|1.0|0.5|2|1|3|1.0
-Free Colonies|0|1|0|"ResProd += 0.5"|1.0|0.5|2|1|3|1.2
-Saur Dominion|1|0|1|"ShipAtk += 1, Morale = 2"|0.8|0.4|2|1|5|0.8
-Ssith Brood|1|1|1|"PopGrow += 0.5"|0.8|0.4|2|1|5|0.9
-Mycon Bloom|2|0|2|"FoodProd += 1"|1.5|0.2|3|2|2|0.6
-Avari Concord|3|0|3|"ShipDef += 1"|1.0|0.5|2|1|4|1.1
-Skyborn|3|1|3|"SpyBonus += 2"|1.0|0.5|2|1|4|1.0
-Lithic Union|4|0|4|"IndProd += 1.5"|0.0|1.0|1|0|6|0.9
-Cryx Hive|5|0|5|"PopGrow += 1, Morale = 0"|1.2|0.3|2|2|1|0.7
-Vorr Clans|6|0|6|"ShipAtk += 2"|1.0|0.6|2|1|3|0.8
-Vorr Exiles|6|1|6|"ShipAtk += 1, ResProd += 0.25"|1.0|0.6|2|1|3|0.9
-Nomad Fleet|7|0|7|"ShipDef += 2"|0.7|0.7|1|1|2|1.0
+Terran Accord|0|0|0|"FoodProd += 0.25, IndProd = 1"|100|50|2|1|3|1.0
+Free Colonies|0|1|0|"ResProd += 0.5"|100|50|2|1|3|1.25
+Saur Dominion|1|0|1|"ShipAtk += 1, Morale = 2"|75|50|2|1|5|0.75
+Ssith Brood|1|1|1|"PopGrow += 0.5"|75|50|2|1|5|1.0
+Mycon Bloom|2|0|2|"FoodProd += 1"|150|25|3|2|2|0.5
+Avari Concord|3|0|3|"ShipDef += 1"|100|50|2|1|4|1.25
+Skyborn|3|1|3|"SpyBonus += 2"|100|50|2|1|4|1.0
+Lithic Union|4|0|4|"IndProd += 1.5"|0|100|1|0|6|0.75
+Cryx Hive|5|0|5|"PopGrow += 1, Morale = 0"|125|25|2|2|1|0.75
+Vorr Clans|6|0|6|"ShipAtk += 2"|100|75|2|1|3|0.75
+Vorr Exiles|6|1|6|"ShipAtk += 1, ResProd += 0.25"|100|75|2|1|3|1.0
+Nomad Fleet|7|0|7|"ShipDef += 2"|75|75|1|1|2|1.0
 TableEnd
 TableStart|RacePicks
 ColumnHeadingsStart|Name|kUnicode|Type

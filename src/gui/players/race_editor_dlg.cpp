@@ -149,7 +149,11 @@ void CRaceEditorDlg::Refresh() {
   total_->setVisible(view.showTotal);
   total_->setText(QString::number(editor_->Total()));
 
-  preview_->setText(Text(editor_->OkWritesText(doc_.races[record_])));
+  // The line wraps between its fields, never inside an "old -> new": no-break spaces around the
+  // arrow and a word joiner inside it (a line may otherwise break after a '-').
+  QString line = Text(editor_->OkWritesText(doc_.races[record_]));
+  line.replace(" -> ", QStringLiteral(u"\u00A0-\u2060>\u00A0"));
+  preview_->setText(line);
 }
 
 int CRaceEditorDlg::exec() {

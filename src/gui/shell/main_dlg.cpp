@@ -111,9 +111,10 @@ void CMainDlg::BuildControls() {
   columns->setSpacing(24);
   layout->addLayout(columns);
 
-  auto makeSpin = [this](const char* name) {
+  auto makeSpin = [this](const char* name, int top) {
     auto* spin = new SpinEdit(this);
     spin->setObjectName(name);
+    spin->SetTypedRange(0, top);
     spin->setMinimumWidth(70);
     connect(spin, &SpinEdit::userEdited, this, &CMainDlg::OnSettingsEdited);
     connect(spin, &SpinEdit::editingFinished, this, [this] { typingIn_ = nullptr; });
@@ -125,11 +126,11 @@ void CMainDlg::BuildControls() {
     connect(box, &QCheckBox::clicked, this, &CMainDlg::OnSettingsEdited);
     return box;
   };
-  turnLength_ = makeSpin("turnLength");
+  turnLength_ = makeSpin("turnLength", kTurnLengthTop);
   turnLengthUnlimited_ = makeCheck("Unlimited", "turnLengthUnlimited");
-  combatLimit_ = makeSpin("combatLimit");
+  combatLimit_ = makeSpin("combatLimit", kCombatLimitTop);
   combatLimitUnlimited_ = makeCheck("Unlimited", "combatLimitUnlimited");
-  combatTimer_ = makeSpin("combatTimer");
+  combatTimer_ = makeSpin("combatTimer", kCombatTimerTop);
   difficulty_ = new QComboBox(this);
   difficulty_->setObjectName("difficulty");
   connect(difficulty_, &QComboBox::activated, this, &CMainDlg::OnSettingsEdited);
@@ -260,6 +261,8 @@ bool CMainDlg::OnSave() {
 // Save rewrites a few bytes of the image; the history follows, so undo after a save still
 // lands on the document as it was.
 bool CMainDlg::Save(const std::string& path) {
+  // An emptied box holds no number: it gets the focus instead of storing 0.
+  if (!SpinEditsOk({turnLength_, combatLimit_, combatTimer_})) return false;
   ReadControls();
   const Bytes before = doc_->image.Data();
   const bool saved = SaveDocument(*doc_, path, *services_.sink, /*keepBackup=*/true);

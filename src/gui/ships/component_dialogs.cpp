@@ -182,6 +182,9 @@ void CComponentDlg::AddButtons(QBoxLayout* layout) {
 }
 
 void CComponentDlg::OnOk() {
+  // A count box left without a number of its range keeps the dialog open on that box.
+  for (SpinEdit* edit : findChildren<SpinEdit*>())
+    if (!SpinEditsOk({edit})) return;
   ReadControls();
   if (form_ && form_->Ok())
     done(kDialogApplied);

@@ -87,6 +87,8 @@ void CShipListDlg::FillDesigns() {
       auto* item = new QListWidgetItem(GameTextToQString(d.name), designs_);
       item->setData(Qt::UserRole, qulonglong(d.index));
     }
+  // A design is selected from the start, so Edit, Export and Import act at once.
+  if (designs_->count() > 0) designs_->setCurrentRow(0);
   designs_->setUpdatesEnabled(true);
 }
 
@@ -123,12 +125,13 @@ void CShipListDlg::EditFirstDesign() {
 void CShipListDlg::OnExport() {
   const int index = SelectedDesign();
   if (index < 0) return;
-  const std::string proposed =
-      ExportFileName(services_.installFolder, designs_->currentItem()->text().toLatin1().toStdString());
-  const std::string path = services_.dialogs->SaveShipDesign(this, proposed);
+  const auto& location = doc_.players.slots[std::size_t(Slot())].designs[std::size_t(index)];
+  const auto read = ReadDesignAt(doc_.image, location);
+  if (!read) return;
+  const std::string path =
+      services_.dialogs->SaveShipDesign(this, ExportFileName(services_.installFolder, read->design.name));
   if (path.empty()) return;
-  ExportDesign(doc_.image, doc_.players.slots[std::size_t(Slot())].designs[std::size_t(index)], path, doc_.path,
-               *services_.sink);
+  ExportDesign(doc_.image, location, path, doc_.path, *services_.sink);
 }
 
 void CShipListDlg::OnImport() {

@@ -9,11 +9,7 @@ namespace q3 {
 namespace {
 
 void MarkWhileIncomplete(QLineEdit& box, const QString& what) {
-  auto check = [&box, what] {
-    const bool ok = box.hasAcceptableInput();
-    box.setToolTip(ok ? QString() : what);
-    box.setStyleSheet(ok ? QString() : QStringLiteral("QLineEdit { border: 2px solid #c00000; }"));
-  };
+  auto check = [&box, what] { ShowNumberBoxState(box, box.hasAcceptableInput(), what); };
   QObject::connect(&box, &QLineEdit::textChanged, &box, check);
   check();
 }
@@ -34,6 +30,13 @@ class HeldNumberValidator : public QDoubleValidator {
 };
 
 }  // namespace
+
+void ShowNumberBoxState(QWidget& box, bool ok, const QString& what) {
+  box.setToolTip(ok ? QString() : what);
+  // The box's own class, so that a spin box's inner edit is not framed twice.
+  const QString selector = box.inherits("QAbstractSpinBox") ? "QAbstractSpinBox" : "QLineEdit";
+  box.setStyleSheet(ok ? QString() : selector + " { border: 2px solid #c00000; }");
+}
 
 void MakeWholeNumberBox(QLineEdit& box, int bottom, int top) {
   auto* validator = new QIntValidator(bottom, top, &box);

@@ -16,6 +16,9 @@ void MakeDecimalNumberBox(QLineEdit& box);
 // does not, the box is marked with `what` as its tool tip.
 void MakeDecimalNumberBox(QLineEdit& box, std::function<bool(const QString&)> holds, const QString& what);
 
+// Marks a box red, with what it takes as its tooltip, or clears the mark.
+void ShowNumberBoxState(QWidget& box, bool ok, const QString& what);
+
 // True when every box holds a number; otherwise the first that does not gets the focus.
 bool NumberBoxesOk(std::initializer_list<QLineEdit*> boxes);
 
