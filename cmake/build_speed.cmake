@@ -22,6 +22,13 @@ set(Q3_PCH_cli ${Q3_PCH_core} <CLI/CLI.hpp> <nlohmann/json.hpp>)
 set(Q3_PCH_test ${Q3_PCH_core} <gtest/gtest.h>)
 set(Q3_PCH_gui_test ${Q3_PCH_gui} <gtest/gtest.h> <QTest>)
 set(Q3_PCH_cli_test ${Q3_PCH_test} <nlohmann/json.hpp>)
+# g++ 12 checks the standard library's inlined string copies once they come from a precompiled
+# header as if they were our code, and warns falsely about their bounds (array-bounds,
+# stringop-overflow, restrict on std::string's operator+); the same code compiled without a
+# precompiled header gives no warning.
+if(Q3_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
 function(q3_precompile target kind)
   if(NOT Q3_PCH)
     return()
