@@ -917,7 +917,9 @@ TEST_F(PlanetEditorDlgTest, NumberBoxesTakeOnlyNumbers) {
     bool okCommits;
   };
   for (const Case& c :
-       {Case{"temperature", "abc", "", false}, Case{"temperature", "300", "300", false},
+       {Case{"temperature", "abc", "", false}, Case{"temperature", "255", "255", true},
+        Case{"temperature", "256", "256", false}, Case{"atmosphere", "255", "255", true},
+        Case{"atmosphere", "256", "256", false}, Case{"temperature", "300", "300", false},
         Case{"temperature", "4x2", "42", true}, Case{"atmosphere", "-1", "1", true},
         Case{"terraformedTemperature", "hot", "", false}, Case{"terraformedAtmosphere", "-2.5e", "-2.5", true}}) {
     SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "gui/ships/component_dialogs.h"
@@ -233,6 +234,55 @@ TEST(EngineDialog, SpeedRangeEndsAtTheEnginesMaximum) {
   EXPECT_EQ(speed->Minimum(), 1);
   EXPECT_EQ(speed->Maximum(), 6);
   EXPECT_EQ(speed->text(), "6");
+}
+
+// Every count box of the component dialogs takes digits only, up to the top of its spin range:
+// the top is taken, one more is refused, and letters never reach the box ("x3" leaves 3). OK
+// refuses a box left without a number of its range and keeps the dialog open.
+TEST_F(WeaponsDialog, CountBoxesTakeTheirTopAndRefuseTheNext) {
+  TechTable engines;
+  engines.Records() = {Tech("ENGFAST", "ShEngine", {{"MaxSpeed", 6, '+'}})};
+  EngineComponent engine;
+  engine.techKey = "ENGFAST";
+  FighterComponent fighter;
+  MissileComponent missile;
+  ItemsComponent items;
+  struct Case {
+    std::unique_ptr<CComponentDlg> dialog;
+    const char* box;
+    QString top, next;
+  };
+  Case cases[] = {
+      {MakeWeaponsDialog(weapon, design, techs, nullptr), "number", "10000", "10001"},
+      {MakeFightersDialog(fighter, design, techs, nullptr), "number", "10000", "10001"},
+      {MakeMissilesDialog(missile, design, techs, nullptr), "racks", "10000", "10001"},
+      {MakeMissilesDialog(missile, design, techs, nullptr), "rackSize", "10000", "10001"},
+      {MakeComponentDialog(items, design, techs, nullptr), "number", "10000", "10001"},
+      {MakeComponentDialog(engine, design, engines, nullptr), "speed", "6", "7"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    ASSERT_TRUE(c.dialog);
+    auto* box = c.dialog->findChild<SpinEdit*>(c.box);
+    ASSERT_TRUE(box);
+    auto type = [box](const QString& text) {
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, text);
+    };
+    type("x3");
+    EXPECT_EQ(box->text(), "3");
+    type(c.next);
+    EXPECT_FALSE(box->text() == c.next && box->hasAcceptableInput());
+    type(c.top);
+    EXPECT_EQ(box->text(), c.top);
+    EXPECT_TRUE(box->hasAcceptableInput());
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_FALSE(box->hasAcceptableInput());
+    c.dialog->findChild<QPushButton*>("ok")->click();
+    EXPECT_EQ(c.dialog->result(), 0);  // still open: neither applied nor cancelled
+  }
 }
 
 }  // namespace
