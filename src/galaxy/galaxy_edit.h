@@ -38,6 +38,10 @@ double NumberFromBox(std::string_view text, double stored);
 // Whether a coordinate box's text can be stored: a number the file holds, or text that is no
 // number (it reads as 0).
 bool CoordinateHeld(std::string_view text);
+// The Terraformed boxes and a region's Population hold numbers of the same format: the same
+// rule (CoordinateHeld), told as this.
+inline constexpr std::string_view kStoredNumberRange =
+    "A number from -280375465082881 to -1, or from 0 to 1099511627776";
 // The coordinate a box commits, as the file will give it back; a text the file cannot hold
 // keeps the stored value (the box says why and OK refuses it).
 double CoordinateFromBox(std::string_view text, double stored);

@@ -921,7 +921,13 @@ TEST_F(PlanetEditorDlgTest, NumberBoxesTakeOnlyNumbers) {
         Case{"temperature", "256", "256", false}, Case{"atmosphere", "255", "255", true},
         Case{"atmosphere", "256", "256", false}, Case{"temperature", "300", "300", false},
         Case{"temperature", "4x2", "42", true}, Case{"atmosphere", "-1", "1", true},
-        Case{"terraformedTemperature", "hot", "", false}, Case{"terraformedAtmosphere", "-2.5e", "-2.5", true}}) {
+        Case{"terraformedTemperature", "hot", "", false}, Case{"terraformedAtmosphere", "-2.5e", "-2.5", true},
+        // The terraformed values' format: its ends, and nothing between -1 and 0.
+        Case{"terraformedTemperature", "1099511627775", "1099511627775", true},
+        Case{"terraformedTemperature", "1099511627777", "1099511627777", false},
+        Case{"terraformedAtmosphere", "-280375465082881", "-280375465082881", true},
+        Case{"terraformedAtmosphere", "-280375465082882", "-280375465082882", false},
+        Case{"terraformedAtmosphere", "-1", "-1", true}, Case{"terraformedAtmosphere", "-0.5", "-0.5", false}}) {
     SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
     auto editor = Editor();
     ASSERT_TRUE(editor.Open());
@@ -938,6 +944,14 @@ TEST_F(PlanetEditorDlgTest, NumberBoxesTakeOnlyNumbers) {
   EXPECT_EQ(region.Population()->text(), "");
   region.accept();
   EXPECT_NE(region.result(), QDialog::Accepted);
+  for (const auto& [typed, okCommits] :
+       {std::pair{"1099511627775", true}, {"1099511627777", false}, {"0", true}, {"-0.5", false}}) {
+    SCOPED_TRACE(typed);
+    CRegionDlg again(context, Editor().Lists(), Planet().regions[0], false);
+    again.Population()->setText(typed);
+    again.accept();
+    EXPECT_EQ(again.result() == QDialog::Accepted, okCommits);
+  }
 }
 
 TEST_F(PlanetEditorDlgTest, RegionDialogCapsTheEcosystem) {

@@ -18,6 +18,18 @@ namespace q3 {
 
 namespace {
 
+// A box of a number the savegame keeps in its fixed-point format: what the format cannot hold
+// is refused, never stored as another value.
+void MakeStoredNumberBox(QLineEdit& box) {
+  MakeDecimalNumberBox(
+      box, [](const QString& text) { return CoordinateHeld(text.toStdString()); },
+      QString::fromUtf8(kStoredNumberRange.data(), qsizetype(kStoredNumberRange.size())));
+}
+
+}  // namespace
+
+namespace {
+
 // Names and every other text of the savegame are 8-bit game texts.
 QString Q(const GameText& text) { return GameTextToQString(text); }
 // The editor's own texts (numbers, ratings, region columns).
@@ -61,7 +73,7 @@ CRegionDlg::CRegionDlg(const RegionContext& context, const PlanetNameLists& list
   owner_->setCurrentIndex(owner ? int(*owner) : -1);
   population_ = new QLineEdit(Q(BoxText(region.population)), this);
   population_->setObjectName("population");
-  MakeDecimalNumberBox(*population_);
+  MakeStoredNumberBox(*population_);
   terrain_ = NameCombo(this, "terrain", lists.terrain);
   baseEcosystem_ = NameCombo(this, "baseEcosystem", lists.ecosystems);
   race_ = new QComboBox(this);
@@ -170,8 +182,8 @@ CPlanetEditorDlg::CPlanetEditorDlg(PlanetEditor& editor, const RegionContext& co
   // The natural values are stored as bytes, the terraformed ones as numbers.
   MakeWholeNumberBox(*temperature_, 0, 255);
   MakeWholeNumberBox(*atmosphere_, 0, 255);
-  MakeDecimalNumberBox(*terraformedTemperature_);
-  MakeDecimalNumberBox(*terraformedAtmosphere_);
+  MakeStoredNumberBox(*terraformedTemperature_);
+  MakeStoredNumberBox(*terraformedAtmosphere_);
 
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
