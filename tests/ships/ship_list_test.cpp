@@ -19,7 +19,7 @@ TEST(DesignFileName, IsTheNameAsTextWithoutSeparators) {
   };
   for (const auto& [name, file] : cases) EXPECT_EQ(DesignFileName(name), file) << GameTextToUtf8(name);
   EXPECT_EQ(ExportFileName("", "J\xF6rg"_gt), "J\xC3\xB6rg.shp");
-  EXPECT_EQ(ExportFileName("/game", "a/b"_gt),
+  EXPECT_EQ(ExportFileName(test::Native("/game"), "a/b"_gt),
             test::Native("/game/GameDataSets/Classic_01/GameData/Common/") + "a_b.shp");
 }
 
