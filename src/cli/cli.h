@@ -18,6 +18,10 @@
 #include "platform/file_ops.h"
 #include "platform/messages.h"
 
+namespace q3 {
+struct Difference;
+}
+
 namespace q3::cli {
 
 // Exit codes: 0 done, 1 the editor reported a failure, 2 the command line was wrong.
@@ -170,6 +174,11 @@ void PutOwner(nlohmann::json& j, const Owner& owner);
 bool CheckSlot(const Document& doc, int slot, std::string_view command);
 bool CheckDesign(const Document& doc, int slot, int design, std::string_view command);
 
+// Differences between two savegames (diff, apply): they name records and values as the editor
+// shows them, in UTF-8, escaped for the terminal and exact in JSON.
+void PrintDifferences(const std::vector<Difference>& differences);
+nlohmann::json DifferencesJson(const std::vector<Difference>& differences);
+
 // Each file of commands registers its own.
 void AddSettingsCommands(CLI::App& app, Context& ctx);
 void AddGameDataCommands(CLI::App& app, Context& ctx);
@@ -178,5 +187,6 @@ void AddGalaxyCommands(CLI::App& app, Context& ctx);
 void AddDiffCommands(CLI::App& app, Context& ctx);
 void AddRaceCommands(CLI::App& app, Context& ctx);
 void AddShipCommands(CLI::App& app, Context& ctx);
+void AddDocumentCommands(CLI::App& app, Context& ctx);
 
 }  // namespace q3::cli

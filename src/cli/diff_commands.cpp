@@ -11,8 +11,8 @@ constexpr int kDiffEqual = 0;
 constexpr int kDiffDifferent = 1;
 constexpr int kDiffTrouble = 2;
 
-// The differences name records and values as the editor shows them, in UTF-8: exact in JSON,
-// escaped for the terminal.
+}  // namespace
+
 void PrintDifferences(const std::vector<Difference>& differences) {
   std::string area;
   for (const auto& d : differences) {
@@ -35,8 +35,6 @@ nlohmann::json DifferencesJson(const std::vector<Difference>& differences) {
     list.push_back({{"area", d.area}, {"item", d.item}, {"field", d.field}, {"before", d.before}, {"after", d.after}});
   return {{"equal", differences.empty()}, {"differences", list}};
 }
-
-}  // namespace
 
 void AddDiffCommands(CLI::App& app, Context& ctx) {
   auto* cmd =

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   q3::cli::AddDiffCommands(app, ctx);
   q3::cli::AddRaceCommands(app, ctx);
   q3::cli::AddShipCommands(app, ctx);
+  q3::cli::AddDocumentCommands(app, ctx);
   for (auto* command : app.get_subcommands({})) q3::cli::AddGameDirOption(*command, ctx);
   // The arguments as UTF-8, paths among them, whatever the system's code page; CLI11 takes
   // them without the program name, last first.

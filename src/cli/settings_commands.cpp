@@ -1,6 +1,7 @@
 // info, set, save: the game settings and the player slots of the header.
 #include <optional>
 
+#include "app/dump.h"
 #include "app/settings_form.h"
 #include "cli/cli.h"
 
@@ -11,15 +12,7 @@ namespace {
 nlohmann::json InfoJson(const Document& doc) {
   const auto& s = doc.settings;
   nlohmann::json j;
-  j["settings"] = {
-      {"turn_length", s.turnLength},
-      {"turn_length_unlimited", s.turnLengthUnlimited},
-      {"combat_limit", s.combatLimit},
-      {"combat_timer", s.combatTimer},
-      {"difficulty", s.difficulty},
-      {"difficulty_name", s.difficulty < 4 ? nlohmann::json(kDifficultyNames[s.difficulty]) : nlohmann::json()},
-      {"senate_victory", s.senateVictory},
-      {"antaran_x_victory", s.antaranXVictory}};
+  j["settings"] = DumpSettings(s);
   j["player_count"] = doc.PlayerCount();
   j["technology_count"] = doc.techs.count;
   j["players"] = nlohmann::json::array();
