@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dump.h"
 #include "support/demo.h"
 #include "support/demo_game_data.h"
 #include "support/galaxy_builder.h"
@@ -42,6 +43,30 @@ void WriteLargeSeeds(const fs::path& root) {
     strings += "\\*KEY" + std::to_string(10000 + i) + " Text number " + std::to_string(i) + "\n";
   q3::test::WriteZip((root / "string_table" / "large.qvd").string(),
                      {{"wStrings/wsTechnology.txt", q3::test::Utf16Text(strings)}});
+}
+
+// Changes documents for the demo savegame: its whole dump, and small ones of each kind.
+void WriteApplySeeds(const fs::path& root) {
+  const fs::path dir = root / "apply";
+  fs::create_directories(dir);
+  const fs::path demo = root / "apply-demo";
+  q3::test::WriteDemo(demo.string());
+  q3::RecordingSink sink;
+  q3::NullProgress progress;
+  auto config = q3::LoadConfiguration(sink, (demo / "game").string());
+  q3::SetDefaultSlots(config);
+  auto doc = q3::OpenDocument((demo / "Demo.GAM").string(), sink, progress, q3::MakeOpenOptions(config));
+  if (doc)
+    if (const auto dump = q3::DumpDocument(*doc, config, sink, progress))
+      q3::test::WriteText((dir / "dump.json").string(), dump->dump(1));
+  std::error_code ec;
+  fs::remove_all(demo, ec);
+  q3::test::WriteText((dir / "settings.json").string(), R"({"settings":{"turn_length":7,"difficulty_name":"Easy"}})");
+  q3::test::WriteText((dir / "player.json").string(), R"({"players":[{"slot":1,"name":"Vlad","colour":3}]})");
+  q3::test::WriteText((dir / "system.json").string(),
+                      R"({"systems":[{"number":2,"name":"Orin","x":1.5,"lanes":[{"system":3,"type":"starlane"}],)"
+                      R"("explored_by":[0,1],"planets":[{"number":0,"name":"Orin I","regions":[{"region":0,)"
+                      R"("owner":1,"population":2.5}]}]}]})");
 }
 
 }  // namespace
@@ -105,5 +130,6 @@ int main(int argc, char** argv) {
   odd.systems[0].explored.assign(40, 1);
   q3::test::WriteFile((root / "galaxy" / "odd.bin").string(), q3::test::BuildGalaxy(odd));
   WriteLargeSeeds(root);
+  WriteApplySeeds(root);
   return 0;
 }

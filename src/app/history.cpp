@@ -9,6 +9,14 @@ DocumentState CaptureState(const Document& doc, bool withImage) {
           doc.races};
 }
 
+void RestoreState(Document& doc, DocumentState state) {
+  if (state.hasImage) doc.image.Assign(std::move(state.image));
+  doc.settings = state.settings;
+  doc.players.sectionOffset = state.playerSection;
+  doc.players.slots = std::move(state.slots);
+  doc.races = std::move(state.races);
+}
+
 std::unique_ptr<Document> CloneDocument(const Document& doc) {
   auto copy = std::make_unique<Document>(doc.image.Data());
   copy->settings = doc.settings;

@@ -24,6 +24,8 @@ struct DocumentState {
   std::vector<RaceRecord> races;
 };
 DocumentState CaptureState(const Document& doc, bool withImage = true);
+// Puts a captured state in place of the document's (an edit made on a copy taken over whole).
+void RestoreState(Document& doc, DocumentState state);
 // A separate document holding the same state (for comparing it while it stays open).
 std::unique_ptr<Document> CloneDocument(const Document& doc);
 

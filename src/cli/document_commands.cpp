@@ -14,19 +14,18 @@ namespace {
 
 // The text of CHANGES: a file, or standard input for "-". Null after saying why.
 std::optional<std::string> ReadChanges(const std::string& path) {
-  std::string text;
-  std::FILE* file = path == "-" ? stdin : FOpen(PathFromUtf8(path), "rb");
-  if (!file) {
-    std::cerr << "q3save apply: " << TerminalText(path) << ": cannot be read (" << ErrorText(errno) << ")\n";
-    return std::nullopt;
+  if (path != "-") {
+    auto read = ReadWholeFile(path);
+    if (!read.bytes)
+      std::cerr << "q3save apply: " << TerminalText(path) << ": " << kUnableToOpenFile << " (" << read.reason << ")\n";
+    return std::move(read.bytes);
   }
+  std::string text;
   char buffer[65536];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  if (file != stdin) std::fclose(file);
-  if (failed) {
-    std::cerr << "q3save apply: " << TerminalText(path) << ": cannot be read\n";
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
+  if (std::ferror(stdin)) {
+    std::cerr << "q3save apply: standard input: " << kUnableToOpenFile << '\n';
     return std::nullopt;
   }
   return text;

@@ -575,4 +575,31 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return stamp;
 }
 
+FileReadResult ReadWholeFile(const std::string& path) {
+  FileReadResult result;
+  std::error_code ec;
+  const auto native = PathFromUtf8(path);
+  if (std::filesystem::exists(native, ec) && !std::filesystem::is_regular_file(native, ec)) {
+    result.reason = ErrorText(EISDIR);
+    return result;
+  }
+  std::FILE* file = FOpen(native, "rb");
+  if (!file) {
+    result.reason = ErrorText(errno);
+    return result;
+  }
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error != 0) {
+    result.reason = ErrorText(error);
+    return result;
+  }
+  result.bytes = std::move(bytes);
+  return result;
+}
+
 }  // namespace q3

@@ -42,6 +42,14 @@ inline constexpr std::string_view kExportIsTheSavegame = "That file is the saveg
 //  - temporary files that a killed write left beside the target are removed.
 FileWriteResult WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes, bool keepBackup);
 
+// The whole of a small file the user named (a changes document), as bytes; null, with the
+// system's reason, when it cannot be read. Only a regular file is read.
+struct FileReadResult {
+  std::optional<std::string> bytes;
+  std::string reason;
+};
+FileReadResult ReadWholeFile(const std::string& path);
+
 // An exclusive lock on a file, held while the object lives, so that two edits of one file run
 // one after the other: the second waits, then sees the first one's result (a file replaced
 // while waiting is locked afresh).

@@ -12,11 +12,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "gui/shell/diff_dlg.h"
@@ -29,6 +31,7 @@
 #include "support/native.h"
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace q3 {
 namespace {
@@ -241,8 +244,8 @@ TEST_F(MainDlgTest, CommandsNeedingAFileAreDisabledUntilOneIsLoaded) {
     ADD_FAILURE() << text.toStdString();
     return new QAction(&dlg);
   };
-  const QStringList needFile{"Save",    "Save As", "Compare with Backup", "Compare with File...", "Galaxy",
-                             "Players", "Ships"};
+  const QStringList needFile{"Save",    "Save As", "Compare with Backup", "Compare with File...", "Export as JSON...",
+                             "Apply Changes from File...", "Galaxy", "Players", "Ships"};
   for (const QString& text : needFile) EXPECT_FALSE(action(text)->isEnabled()) << text.toStdString();
   for (const char* text : {"Open", "Exit", "Settings", "About"}) EXPECT_TRUE(action(text)->isEnabled()) << text;
   Open(Write("Demo.GAM", test::DemoSave()));
@@ -478,6 +481,9 @@ TEST_F(MainDlgTest, MenusShortcutsAndDrop) {
                                              "Compare with Backup",
                                              "Compare with File...",
                                              "-",
+                                             "Export as JSON...",
+                                             "Apply Changes from File...",
+                                             "-",
                                              "Exit",
                                              "Edit:",
                                              "Undo",
@@ -603,6 +609,68 @@ TEST_F(MainDlgTest, UndoRedoAndSaveMoveTheTitleMark) {
   EXPECT_EQ(settings->child(0)->text(2), "8");
   EXPECT_EQ(settings->child(0)->text(3), "12");
   compare->close();
+}
+
+// Export as JSON writes the dump beside the savegame, never onto it; Apply Changes shows what a
+// document would change (or why it is refused) and applies it as one Undo step.
+TEST_F(MainDlgTest, ExportsJsonAndAppliesChangesAsOneStep) {
+  const auto path = Write("Demo.GAM", test::DemoSave());
+  Open(path);
+  const std::string opened = test::ReadAll(path);
+
+  dialogs.saveJsonAnswers = {path};
+  dlg.OnExportJson();
+  EXPECT_EQ(sink.messages.back(), "That file is the savegame itself: choose another file");
+  EXPECT_EQ(test::ReadAll(path), opened);
+  const std::string exported = dir.File("Demo.json");
+  dialogs.saveJsonAnswers = {exported};
+  dlg.OnExportJson();
+  EXPECT_EQ(dialogs.folders.back(), dir.File("Demo.json"));  // proposed beside the savegame
+  const auto dump = nlohmann::json::parse(test::ReadAll(exported));
+  EXPECT_EQ(dump["format"], "q3save-dump");
+  EXPECT_EQ(dump["settings"]["turn_length"], 8);
+
+  auto applyFrom = [&](const std::string& name, const std::string& text) -> CApplyDlg* {
+    test::WriteText(dir.File(name), text);
+    dialogs.openJsonAnswers = {dir.File(name)};
+    dlg.OnApplyChanges();
+    return dlg.findChild<CApplyDlg*>();
+  };
+  // Refused: the faults are listed at their places and nothing changes.
+  auto* refused = applyFrom("bad.json", R"({"settings":{"turn_length":21,"bogus":1}})");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->ApplyButton(), nullptr);
+  ASSERT_EQ(refused->Tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(refused->Tree()->topLevelItem(0)->text(0), "/settings/bogus");
+  EXPECT_EQ(refused->Tree()->topLevelItem(0)->text(1), "unknown key");
+  EXPECT_EQ(refused->Tree()->topLevelItem(1)->text(1), "21 is outside 1..20");
+  delete refused;
+  EXPECT_EQ(dlg.CurrentDocument()->settings.turnLength, 8u);
+
+  // Shown first: the document is untouched until Apply.
+  auto* shown = applyFrom("changes.json", R"({"settings":{"turn_length":5,"difficulty_name":"easy"}})");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->windowTitle(), "Apply Changes from changes.json");
+  ASSERT_EQ(shown->Tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(shown->Tree()->topLevelItem(0)->text(0), "Settings");
+  EXPECT_EQ(shown->Tree()->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(dlg.CurrentDocument()->settings.turnLength, 8u);
+  ASSERT_NE(shown->ApplyButton(), nullptr);
+  shown->ApplyButton()->click();
+  EXPECT_EQ(dlg.CurrentDocument()->settings.turnLength, 5u);
+  EXPECT_EQ(dlg.CurrentDocument()->settings.difficulty, 0u);
+  EXPECT_EQ(Spin("turnLength")->text(), "5");
+  EXPECT_EQ(dlg.windowTitle(), "Quorvane 3 Savegame Editor - Demo.GAM*");
+  QAction* undo = nullptr;
+  for (QAction* a : dlg.findChildren<QAction*>())
+    if (a->text().startsWith("Undo")) undo = a;
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), "Undo Apply Changes from changes.json");
+  undo->trigger();
+  EXPECT_EQ(dlg.CurrentDocument()->settings.turnLength, 8u);
+  EXPECT_EQ(dlg.CurrentDocument()->settings.difficulty, 2u);
+  EXPECT_EQ(Spin("turnLength")->text(), "8");
+  EXPECT_EQ(test::ReadAll(path), opened);  // no output lands on the open savegame
 }
 
 }  // namespace

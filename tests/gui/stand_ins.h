@@ -56,8 +56,16 @@ class ScriptedDialogs : public UserDialogs {
   }
 
   std::string SaveMapImage(QWidget*) override { return Next(mapImageAnswers); }
+  std::string SaveJson(QWidget*, const std::string& proposed) override {
+    folders.push_back(proposed);
+    return Next(saveJsonAnswers);
+  }
+  std::string OpenJson(QWidget*, const std::string& folder) override {
+    folders.push_back(folder);
+    return Next(openJsonAnswers);
+  }
 
-  std::deque<std::string> saveShipAnswers, openShipAnswers, mapImageAnswers;
+  std::deque<std::string> saveShipAnswers, openShipAnswers, mapImageAnswers, saveJsonAnswers, openJsonAnswers;
   std::deque<bool> replaceAnswers;                                  // none left: replace
   std::vector<std::string> askedReplace;                            // "design <- file name" per question
   std::deque<std::string> openAnswers, saveAnswers, folderAnswers;  // an empty answer is Cancel

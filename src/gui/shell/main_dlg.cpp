@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "app/apply.h"
+#include "app/dump.h"
 #include "app/settings_form.h"
 #include "gui/galaxy/galaxy_dlg.h"
 #include "gui/galaxy/planet_editor_dlg.h"
@@ -85,6 +87,9 @@ void CMainDlg::BuildMenu() {
   file->addSeparator();
   needsFile(add(file, "Compare with Backup", &CMainDlg::OnCompareWithBackup));
   needsFile(add(file, "Compare with File...", &CMainDlg::OnCompareWithFile));
+  file->addSeparator();
+  needsFile(add(file, "Export as JSON...", &CMainDlg::OnExportJson));
+  needsFile(add(file, "Apply Changes from File...", &CMainDlg::OnApplyChanges));
   file->addSeparator();
   add(file, "Exit", &CMainDlg::OnExit, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QMenu* edit = menu_->addMenu("&Edit");
@@ -452,6 +457,73 @@ void CMainDlg::Compare(const std::string& otherPath, const QString& title) {
       title + " - " + QString::fromStdString(std::filesystem::path(otherPath).filename().string()), differences, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
+}
+
+void CMainDlg::OnExportJson() {
+  if (!doc_) {
+    services_.sink->Report(kNoFileLoaded);
+    return;
+  }
+  // Proposed beside the savegame, named after it: Demo.GAM -> Demo.json.
+  const std::string proposed = std::filesystem::path(doc_->path).replace_extension(".json").string();
+  const std::string path = services_.dialogs->SaveJson(this, proposed);
+  if (path.empty()) return;
+  if (SameFile(path, doc_->path)) {
+    services_.sink->Report(kExportIsTheSavegame);
+    return;
+  }
+  ReadControls();
+  std::optional<nlohmann::json> dump;
+  {
+    CProgressWnd progress(this, services_.profile);
+    dump = DumpDocument(*doc_, *services_.config, *services_.sink, progress);
+  }
+  if (!dump) return;
+  const std::string text = dump->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  const auto written =
+      WriteFileSafely(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, false);
+  if (!written) services_.sink->ReportFailure(kUnableToWriteFile, written.reason);
+}
+
+void CMainDlg::OnApplyChanges() {
+  if (!doc_) {
+    services_.sink->Report(kNoFileLoaded);
+    return;
+  }
+  const std::string path =
+      services_.dialogs->OpenJson(this, std::filesystem::path(doc_->path).parent_path().string());
+  if (path.empty()) return;
+  const auto read = ReadWholeFile(path);
+  if (!read.bytes) {
+    services_.sink->ReportFailure(kUnableToOpenFile, read.reason);
+    return;
+  }
+  const std::string name = std::filesystem::path(path).filename().string();
+  const QString title = QString::fromStdString("Apply Changes from " + name);
+  ReadControls();
+  auto parsed = ParseChanges(*read.bytes);
+  // Tried on a copy: the changes are shown, or the faults, and the savegame stays as it is
+  // until Apply takes the copy's state over as one step.
+  std::shared_ptr<Document> trial = CloneDocument(*doc_);
+  std::vector<Difference> changes;
+  if (parsed.faults.empty()) {
+    CProgressWnd progress(this, services_.profile);
+    parsed.faults = ApplyChanges(*trial, parsed.json, *services_.config, *services_.sink, progress);
+    if (parsed.faults.empty()) changes = DiffDocuments(*CloneDocument(*doc_), *CloneDocument(*trial), *services_.sink);
+  }
+  auto* dialog = parsed.faults.empty() ? new CApplyDlg(title, changes, this) : new CApplyDlg(title, parsed.faults, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, trial, name, document = doc_.get()] {
+    if (doc_.get() != document) return;
+    DocumentState before = CaptureState(*doc_);
+    RestoreState(*doc_, CaptureState(*trial));
+    doc_->editName = "Apply Changes from " + name;
+    Committed(std::move(before), "Apply Changes");
+    ClearControls(true);
+    FillControls();
+    UpdateTitle();
+  });
+  dialog->open();
 }
 
 // The galaxy is read each time the dialog opens; a galaxy that does not read opens nothing.

@@ -71,6 +71,9 @@ class CMainDlg : public QDialog {
   void OnRedo();
   void OnCompareWithBackup();
   void OnCompareWithFile();
+  // The loaded savegame as a JSON document, and changes from one (shown first, one Undo step).
+  void OnExportJson();
+  void OnApplyChanges();
 
  protected:
   void done(int result) override;

@@ -86,6 +86,34 @@ std::string QtUserDialogs::SaveMapImage(QWidget* parent) {
   return dialog.selectedFiles().first().toStdString();
 }
 
+namespace {
+std::string ChooseJson(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode, const std::string& start) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(mode);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilters({QStringLiteral("JSON document (*.json)"), QStringLiteral("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!start.empty()) {
+    const QString path = QString::fromStdString(start);
+    if (mode == QFileDialog::AcceptSave)
+      dialog.selectFile(path);
+    else
+      dialog.setDirectory(path);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+}  // namespace
+
+std::string QtUserDialogs::SaveJson(QWidget* parent, const std::string& proposed) {
+  return ChooseJson(parent, QStringLiteral("Export as JSON"), QFileDialog::AcceptSave, proposed);
+}
+
+std::string QtUserDialogs::OpenJson(QWidget* parent, const std::string& folder) {
+  return ChooseJson(parent, QStringLiteral("Apply Changes from File"), QFileDialog::AcceptOpen, folder);
+}
+
 UnsavedChoice QtUserDialogs::AskSaveChanges(QWidget* parent, const std::string& fileName) {
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle.data(), qsizetype(kProgramTitle.size())),
                   QStringLiteral("Save the changes to %1?").arg(QString::fromStdString(fileName)),

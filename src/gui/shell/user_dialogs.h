@@ -32,6 +32,9 @@ class UserDialogs {
   virtual bool AskReplaceDesign(QWidget*, const std::string& /*design*/, const std::string& /*file*/) { return true; }
   // The galaxy dialog's "Save Map Image...": a PNG or SVG file; empty when cancelled.
   virtual std::string SaveMapImage(QWidget*) { return {}; }
+  // Export as JSON and Apply Changes from File: a JSON document; empty when cancelled.
+  virtual std::string SaveJson(QWidget*, const std::string& /*proposed*/) { return {}; }
+  virtual std::string OpenJson(QWidget*, const std::string& /*folder*/) { return {}; }
 };
 
 // Qt's own open or save dialog for savegames: the filter above, matched without regard to case,
@@ -49,6 +52,8 @@ class QtUserDialogs : public UserDialogs {
   std::string OpenShipDesign(QWidget* parent, const std::string& folder) override;
   bool AskReplaceDesign(QWidget* parent, const std::string& design, const std::string& file) override;
   std::string SaveMapImage(QWidget* parent) override;
+  std::string SaveJson(QWidget* parent, const std::string& proposed) override;
+  std::string OpenJson(QWidget* parent, const std::string& folder) override;
 };
 
 }  // namespace q3
