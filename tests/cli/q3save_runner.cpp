@@ -126,12 +126,12 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Run(const TempDir& dir, const std::wstring& commandLine, const std::string& env, const std::string& out,
-        const std::string& err) {
+int Run(const TempDir& dir, const std::wstring& commandLine, const std::string& env, const std::string& in,
+        const std::string& out, const std::string& err) {
   STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  start.hStdInput = InheritableFile(in.empty() ? "NUL" : in, GENERIC_READ, OPEN_EXISTING);
   start.hStdOutput = InheritableFile(out, GENERIC_WRITE, CREATE_ALWAYS);
   start.hStdError = InheritableFile(err, GENERIC_WRITE, CREATE_ALWAYS);
   std::wstring command = commandLine;
@@ -152,16 +152,17 @@ int Run(const TempDir& dir, const std::wstring& commandLine, const std::string& 
 
 #endif
 
-CliRun RunIn(const TempDir& dir, const std::string& program, const std::string& args, const std::string& env) {
+CliRun RunIn(const TempDir& dir, const std::string& program, const std::string& args, const std::string& env,
+             const std::string& in = {}) {
   const auto out = dir.File("stdout"), err = dir.File("stderr");
 #ifdef _WIN32
-  const int code = Run(dir, CommandLine(program, args), env, out, err);
+  const int code = Run(dir, CommandLine(program, args), env, in, out, err);
 #else
   std::string assignments;
   std::istringstream words(env);
   for (std::string word; words >> word;) assignments += " '" + word + "'";
   const std::string cmd = "cd '" + dir.Path().string() + "' && env" + assignments + " '" + program + "' " + args +
-                          " >'" + out + "' 2>'" + err + "'";
+                          " >'" + out + "' 2>'" + err + "'" + (in.empty() ? std::string() : " <'" + in + "'");
   const int status = std::system(cmd.c_str());
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
@@ -171,13 +172,19 @@ CliRun RunIn(const TempDir& dir, const std::string& program, const std::string& 
 }  // namespace
 
 CliRun RunQ3Save(const TempDir& dir, const std::string& args, const std::string& env) {
+  return RunQ3SaveWithInput(dir, {}, args, env);
+}
+
+CliRun RunQ3SaveWithInput(const TempDir& dir, const std::string& input, const std::string& args,
+                          const std::string& env) {
   const std::string game = dir.File("game");
   if (!std::filesystem::exists(PathFromUtf8(game))) WriteDemoGameData(game);
   // Q3SAVE is the path in the build folder. A path from the root, it names the test's own
   // drive on Windows, the one the build folder is on: made absolute here, before the program
   // runs in the temporary folder.
   static const std::string q3save = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(Q3SAVE)));
-  return RunIn(dir, q3save, args, "WINEPREFIX=/nonexistent Q3EDIT_GAME_DIR=" + game + " " + env);
+  return RunIn(dir, q3save, args, "WINEPREFIX=/nonexistent Q3EDIT_GAME_DIR=" + game + " " + env,
+               input.empty() ? std::string() : dir.File(input));
 }
 
 CliRun RunProgram(const TempDir& dir, const std::string& program, const std::string& args, const std::string& env) {

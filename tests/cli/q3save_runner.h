@@ -18,6 +18,9 @@ struct CliRun {
 };
 
 CliRun RunQ3Save(const TempDir& dir, const std::string& args, const std::string& env = "");
+// The same with standard input read from the file input of dir.
+CliRun RunQ3SaveWithInput(const TempDir& dir, const std::string& input, const std::string& args,
+                          const std::string& env = "");
 
 // Runs another program the same way (no demo installation); program is found on the PATH.
 CliRun RunProgram(const TempDir& dir, const std::string& program, const std::string& args, const std::string& env = "");
