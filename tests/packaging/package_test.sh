@@ -54,6 +54,7 @@ case $check in
       /usr/share/man/man1/q3save.1.gz /usr/share/man/man1/q3edit.1.gz
       /usr/share/bash-completion/completions/q3save
       /usr/share/doc/q3edit/copyright /usr/share/doc/q3edit/changelog.gz
+      /usr/share/doc/q3edit/q3save-dump.schema.json
     )
     for size in $Q3_ICON_SIZES; do
       expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app.png")
