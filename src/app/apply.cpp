@@ -62,6 +62,11 @@ ParsedChanges ParseChanges(std::string_view text) {
     if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
     parsed.faults.push_back({"", "line " + std::to_string(line) + ", column " + std::to_string(column) +
                                      ": malformed JSON: " + what});
+  } catch (const json::exception& e) {
+    // A number too large for any JSON number type ("1e400") has no position to name.
+    std::string what = e.what();
+    if (const auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+    parsed.faults.push_back({"", "malformed JSON: " + what});
   }
   return parsed;
 }
@@ -213,7 +218,9 @@ void ApplySettings(ApplyContext& ctx, const json& settings, const std::string& p
   SettingsForm form = FillForm(ctx.doc.settings);
   std::optional<int> difficulty;
   for (const auto& [key, value] : settings.items()) {
-    if (value == current[key]) continue;
+    const auto stored = current.find(key);
+    // An unknown key was named by Object(); a value as stored is no change.
+    if (stored == current.end() || value == *stored) continue;
     const std::string at = ApplyContext::Child(pointer, key);
     if (key == "turn_length") {
       if (const auto v = ctx.WholeNumber(value, at, kTurnLengthMin, kTurnLengthMax)) form.turnLength = std::to_string(*v);

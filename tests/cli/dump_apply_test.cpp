@@ -109,6 +109,7 @@ TEST(DumpApply, RefusedDocumentNamesEveryFaultAndWritesNothing) {
       {R"({"settings":{"difficulty":0,"difficulty_name":"Impossible"}})", {"names another difficulty"}},
       {R"([1,2])", {"must be an object, not a list"}},
       {"{\"settings\":\n  {\"turn_length\": 7,}\n}", {"line 2, column 21: malformed JSON"}},
+      {R"({"settings":{"turn_length":1e400}})", {"malformed JSON: number overflow"}},
   };
   test::TempDir dir;
   test::WriteFile(dir.File("G.GAM"), test::DemoSave());
