@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/json_players.h"
 #include "cli/cli.h"
 #include "save/ship_design.h"
 #include "ships/design_file.h"
@@ -15,23 +16,6 @@ namespace {
 // Player editor lists: 32 colours, flags 0..37.
 constexpr int kLastColour = 31;
 constexpr int kLastFlag = 37;
-
-nlohmann::json PlayerJson(const Document& doc, std::size_t i) {
-  const auto& p = doc.players.slots[i];
-  return {{"slot", i},
-          {"name", JsonText(p.name)},
-          {"race_name", JsonText(p.raceName)},
-          {"key", p.key},
-          {"id", p.id},
-          {"colour", p.colour},
-          {"flag", p.flag},
-          {"species", p.speciesByte},
-          {"race_owner_id", p.raceOwnerId},
-          {"has_record", p.hasRecord},
-          {"record_start", p.recordStart},
-          {"record_length", p.recordLength},
-          {"designs", p.designs.size()}};
-}
 
 nlohmann::json DesignJson(std::size_t index, const ShipDesign& d) {
   nlohmann::json totals;

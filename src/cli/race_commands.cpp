@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/json_players.h"
 #include "cli/cli.h"
 #include "players/player_editor.h"
 #include "players/race_editor.h"
@@ -11,19 +12,6 @@ namespace q3::cli {
 
 namespace {
 
-std::string KindName(PickKind kind) {
-  switch (kind) {
-    case PickKind::Radio:
-      return "radio";
-    case PickKind::CheckBox:
-      return "checkbox";
-    case PickKind::Undetermined:
-      break;
-  }
-  return "undetermined";
-}
-
-nlohmann::json CostJson(std::optional<int> cost) { return cost ? nlohmann::json(*cost) : nlohmann::json("X"); }
 std::string CostText(std::optional<int> cost) { return cost ? std::to_string(*cost) : "X"; }
 
 nlohmann::json ModifiersJson(const std::vector<PickModifier>& modifiers) {
@@ -82,7 +70,8 @@ nlohmann::json TablesJson(const RacePickTables& t) {
     auto options = nlohmann::json::array();
     for (const auto& o : group.options) {
       auto costs = nlohmann::json::array();
-      for (const auto c : o.cost) costs.push_back(CostJson(c == kNotAvailable ? std::nullopt : std::optional<int>(c)));
+      for (const auto c : o.cost)
+        costs.push_back(PickCostJson(c == kNotAvailable ? std::nullopt : std::optional<int>(c)));
       options.push_back({{"key", o.key},
                          {"text", JsonText(OptionDescription(t, o.key))},
                          {"modifiers", ModifiersJson(o.modifiers)},
@@ -91,7 +80,7 @@ nlohmann::json TablesJson(const RacePickTables& t) {
     j["groups"].push_back({{"index", g},
                            {"name", JsonBytes(group.name)},
                            {"key", group.key},
-                           {"kind", KindName(group.kind)},
+                           {"kind", PickKindName(group.kind)},
                            {"text", JsonText(GroupLine(t, group))},
                            {"rows", rows},
                            {"options", options}});
@@ -112,7 +101,7 @@ void PrintTables(const RacePickTables& t) {
   for (std::size_t g = 0; g < t.groups.size(); ++g) {
     const auto& group = t.groups[g];
     std::cout << "  " << g << "  " << PrintableBytes(group.name) << "  " << PrintableBytes(group.key) << "  "
-              << KindName(group.kind) << "  " << Printable(GroupLine(t, group)) << '\n';
+              << PickKindName(group.kind) << "  " << Printable(GroupLine(t, group)) << '\n';
     for (const auto& o : group.options) {
       std::cout << "      " << PrintableBytes(o.key) << "  " << Printable(OptionDescription(t, o.key)) << "  "
                 << PrintableBytes(ModifiersText(o.modifiers)) << '\n';
@@ -123,31 +112,6 @@ void PrintTables(const RacePickTables& t) {
       }
     }
   }
-}
-
-nlohmann::json PicksJson(const RaceEditor& e) {
-  nlohmann::json j;
-  j["stock_race"] = {{"species", e.Species()}, {"race", e.Race()}, {"name", nullptr}};
-  if (e.StockRaceItem() >= 0) j["stock_race"]["name"] = JsonText(e.StockRaces()[std::size_t(e.StockRaceItem())].name);
-  j["has_picks"] = e.HasPicks();
-  j["groups"] = nlohmann::json::array();
-  const auto& t = e.Tables();
-  for (std::size_t g = 0; g < t.groups.size(); ++g) {
-    const auto& group = t.groups[g];
-    auto options = nlohmann::json::array();
-    for (std::size_t o = 0; o < group.options.size(); ++o)
-      options.push_back({{"key", group.options[o].key},
-                         {"text", JsonText(OptionDescription(t, group.options[o].key))},
-                         {"cost", CostJson(e.CostOf(g, o))},
-                         {"picked", e.Picked(g, o)}});
-    j["groups"].push_back({{"key", group.key},
-                           {"name", JsonBytes(group.name)},
-                           {"kind", KindName(group.kind)},
-                           {"text", JsonText(e.GroupLines()[g])},
-                           {"options", options}});
-  }
-  j["total"] = e.Total();
-  return j;
 }
 
 void PrintPicks(const nlohmann::json& j) {
@@ -284,7 +248,7 @@ void AddRaceCommands(CLI::App& app, Context& ctx) {
     OnRun(*cmd, ctx, [&ctx, o] {
       auto opened = OpenRaceEditor(ctx, o->game, o->player, "race-picks");
       if (!opened.editor) return opened.exitCode;
-      const auto j = PicksJson(*opened.editor);
+      const auto j = RacePicksJson(*opened.editor);
       if (o->json)
         PrintJson(j);
       else

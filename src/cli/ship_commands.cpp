@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/json_players.h"
 #include "cli/cli.h"
 #include "save/ship_design.h"
 #include "ships/component_edit.h"
@@ -14,141 +15,6 @@
 namespace q3::cli {
 
 namespace {
-
-nlohmann::json Attributes(const std::vector<TechAttribute>& list) {
-  nlohmann::json j = nlohmann::json::array();
-  for (const auto& a : list) j.push_back({{"name", a.name}, {"value", a.value}, {"operator", std::string(1, a.op)}});
-  return j;
-}
-
-// The weapon or warhead inside a fighter or missile entry, every field of it.
-nlohmann::json ProfileJson(const WeaponProfile& p) {
-  return {{"category", p.category},        {"first_tag", p.firstTag},   {"cost", p.cost},
-          {"technology", p.techKey},       {"second_tag", p.secondTag}, {"number", p.techNumber},
-          {"row_position", p.rowPosition}, {"values", p.values},        {"modifiers", p.modifiers1},
-          {"defence", p.defence},          {"options", p.modifiers2}};
-}
-
-// The fields a component kind adds to the common block.
-nlohmann::json KindFields(const Component& c) {
-  switch (c.Kind()) {
-    case ComponentKind::WarpEngine:
-      return {{"warp_speed", static_cast<const WarpEngineComponent&>(c).warpSpeed}};
-    case ComponentKind::Engine: {
-      const auto& e = static_cast<const EngineComponent&>(c);
-      return {{"speed", e.speed}, {"kept", e.kept}, {"space_share", e.spaceShare}};
-    }
-    case ComponentKind::Shield: {
-      const auto& s = static_cast<const ShieldComponent&>(c);
-      return {{"stop_power", s.stopPower},
-              {"strength", s.strength},
-              {"recharge", s.recharge},
-              {"generator_size", s.generatorSizeKey},
-              {"space_share", s.spaceShare}};
-    }
-    case ComponentKind::Weapon: {
-      const auto& w = static_cast<const WeaponComponent&>(c);
-      return {{"weapon_number", w.weaponNumber}, {"values", w.values},  {"multi_fire", w.multiFire},
-              {"fire_delay", w.fireDelay},       {"mount", w.mountKey}, {"kept", w.kept},
-              {"modifiers", w.modifiers}};
-    }
-    case ComponentKind::Fighter: {
-      const auto& f = static_cast<const FighterComponent&>(c);
-      return {{"near_damage", f.nearDamage},
-              {"far_damage", f.farDamage},
-              {"recharge", f.recharge},
-              {"kept", f.kept},
-              {"weapon", f.weapon.techKey},
-              {"weapon_values", f.weapon.values},
-              {"weapon_profile", ProfileJson(f.weapon)}};
-    }
-    case ComponentKind::Missile: {
-      const auto& m = static_cast<const MissileComponent&>(c);
-      const MissileChassis& ch = m.chassis;
-      return {{"rack_size", m.rackSize},
-              {"chassis", ch.chassisKey},
-              {"chassis_values", ch.values},
-              {"chassis_block",
-               {{"category", ch.category},
-                {"first_tag", ch.firstTag},
-                {"cost", ch.cost},
-                {"second_tag", ch.secondTag},
-                {"number", ch.techNumber},
-                {"kept", ch.kept}}},
-              {"warhead", m.warhead.techKey},
-              {"warhead_values", m.warhead.values},
-              {"warhead_profile", ProfileJson(m.warhead)}};
-    }
-    default:
-      return nlohmann::json::object();
-  }
-}
-
-nlohmann::json HullPartValues(const HullPart& p) {
-  switch (p.Kind()) {
-    case HullPartKind::ArmorClass: {
-      const auto& a = static_cast<const ArmorClassPart&>(p);
-      return {{"armor_value", a.armorValue}, {"deflection", a.deflection}};
-    }
-    case HullPartKind::ArmorThickness: {
-      const auto& a = static_cast<const ArmorThicknessPart&>(p);
-      return {{"armor_value", a.armorValue}, {"deflection", a.deflection}, {"third", a.third}};
-    }
-    case HullPartKind::Hull: {
-      const auto& h = static_cast<const HullPartHull&>(p);
-      return {{"capacity", h.capacity}, {"graphic", h.graphic}};
-    }
-    case HullPartKind::HullOption: {
-      const auto& o = static_cast<const HullOptionPart&>(p);
-      return {{"capacity_factor", o.capacityFactor}, {"warp_flag", o.warpFlag}};
-    }
-  }
-  return nlohmann::json::object();
-}
-
-nlohmann::json FullDesignJson(std::size_t index, const ShipDesign& d, const TechTable& techs) {
-  nlohmann::json totals;
-  for (std::size_t t = 0; t < d.totals.size(); ++t) totals[kDesignTotalNames[t]] = d.totals[t];
-  nlohmann::json parts = nlohmann::json::array();
-  for (const auto& p : d.hullParts)
-    parts.push_back({{"kind", p->KindKey()},
-                     {"category", p->category},
-                     {"key", p->techKey},
-                     {"cost", p->unitCost},
-                     {"values", HullPartValues(*p)}});
-  nlohmann::json components = nlohmann::json::array();
-  for (std::size_t i = 0; i < d.components.size(); ++i) {
-    const Component& c = *d.components[i];
-    nlohmann::json details = nlohmann::json::array();
-    for (const auto& row : ComponentDetails(c, techs))
-      if (!row.label.empty()) details.push_back({{"label", row.label}, {"value", JsonText(row.value)}});
-    components.push_back(
-        {{"line", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(JsonText(ComponentLine(c, techs)))},
-         {"kind", c.KindKey()},
-         {"count", c.count},
-         {"technology", c.techKey},
-         {"unit_cost", c.unitCost},
-         {"unit_space", c.unitSpace},
-         {"fields", KindFields(c)},
-         {"extras", Attributes(c.extras)},
-         {"details", details}});
-  }
-  return {{"index", index},
-          {"name", JsonText(d.name)},
-          {"hull", d.hullKey},
-          {"hull_option", d.hullOptionKey},
-          {"hull_option_class", d.hullOptionClass},
-          {"armor_class", d.armorClassKey},
-          {"armor_thickness", d.armorThicknessKey},
-          {"role", d.role},
-          {"role_name", d.role < kRoles.size() ? std::string(kRoles[d.role]) : std::string()},
-          {"obsolete", d.obsolete != 0},
-          {"hull_graphic", d.hullGraphic},
-          {"warp_flag", d.warpFlag},
-          {"totals", totals},
-          {"hull_parts", parts},
-          {"components", components}};
-}
 
 void PrintDesign(const nlohmann::json& d) {
   std::cout << d["index"] << "  " << TextOf(d["name"]) << "  role " << d["role"] << " " << TextOf(d["role_name"])
