@@ -28,23 +28,84 @@ Owner OwnerOf(const Document& doc, std::uint8_t number) {
   return {std::nullopt, {}, number};
 }
 
-void PutOwner(json& j, const Owner& owner) {
-  j["owner"] = owner.slot ? json(*owner.slot) : json(nullptr);
-  j["owner_name"] = owner.slot ? json(GameTextToUtf8(owner.name)) : json(nullptr);
-  j["owner_number"] = owner.number ? json(*owner.number) : json(nullptr);
+namespace {
+
+// Each object's members, one put(key, value) each: the builders make the listings' and the
+// dump's objects from them, and apply compares a document's values with them without building
+// whole objects.
+template <class Put>
+void OwnerMembers(const Owner& owner, Put&& put) {
+  put("owner", owner.slot ? json(*owner.slot) : json(nullptr));
+  put("owner_name", owner.slot ? json(GameTextToUtf8(owner.name)) : json(nullptr));
+  put("owner_number", owner.number ? json(*owner.number) : json(nullptr));
 }
+
+template <class Put>
+void RegionMembers(const Document& doc, const RegionRecord& r, Put&& put) {
+  OwnerMembers(OwnerOf(doc, r.owner), put);
+  put("population", r.population);
+  put("species", r.species);
+  put("race_code", r.raceCode);
+  put("terrain", r.terrain);
+  put("base_ecosystem", r.baseEcosystem);
+  put("ecosystem", r.ecosystem);
+}
+
+// All but the regions.
+template <class Put>
+void PlanetMembers(const Document& doc, const SystemRecord& system, std::size_t j, const PlanetRecord& p,
+                   const GameText& systemName, Put&& put) {
+  const PlanetRow row = PlanetRowOf(system, j, systemName, &p, doc.players.slots);
+  put("number", j);
+  put("row", GameTextToUtf8(row.planet));
+  put("owner_column", GameTextToUtf8(row.owner));
+  // The planet's owner as the galaxy dialog's Owner column has it: one player owning every
+  // region, else nobody (the column then says "Disputed" or nothing).
+  Owner owner;
+  if (!p.regions.empty() && std::all_of(p.regions.begin(), p.regions.end(),
+                                        [&](const RegionRecord& r) { return r.owner == p.regions[0].owner; }))
+    owner = OwnerOf(doc, p.regions[0].owner);
+  OwnerMembers(owner, put);
+  put("name", GameTextToUtf8(p.name));
+  put("planet_number", p.planetNumber);
+  put("gravity", p.gravity);
+  put("biodiversity", p.biodiversity);
+  put("minerals", p.mineralRichness);
+  put("natural_temperature", p.naturalTemperature);
+  put("natural_atmosphere", p.naturalAtmosphere);
+  put("temperature", p.temperature);
+  put("atmosphere", p.atmosphere);
+}
+
+// Fills an object member by member: a member moved in is not copied, and the dump of a large
+// galaxy builds hundreds of thousands of them.
+struct Into {
+  json& object;
+  void operator()(const char* key, json value) const { object[key] = std::move(value); }
+};
+
+}  // namespace
+
+void PutOwner(json& j, const Owner& owner) { OwnerMembers(owner, Into{j}); }
 
 json SystemJson(const GalaxyState& galaxy, int system) {
   const auto& s = galaxy.systems[std::size_t(system)];
   json lanes = json::array();
-  for (const auto& row : LaneRows(galaxy, system)) lanes.push_back({{"system", row.otherEnd}, {"type", row.type}});
-  return {{"number", system},
-          {"name", GameTextToUtf8(s.name)},
-          {"kind", std::string(1, char(s.kind))},
-          {"x", s.x},
-          {"y", s.y},
-          {"z", s.z},
-          {"lanes", std::move(lanes)}};
+  for (const auto& row : LaneRows(galaxy, system)) {
+    json lane = json::object();
+    lane["system"] = row.otherEnd;
+    lane["type"] = row.type;
+    lanes.push_back(std::move(lane));
+  }
+  json j = json::object();
+  j["number"] = system;
+  j["name"] = GameTextToUtf8(s.name);
+  j["kind"] = std::string(1, char(s.kind));
+  j["x"] = s.x;
+  j["y"] = s.y;
+  j["z"] = s.z;
+  j["lanes"] = std::move(lanes);
+  return j;
 }
 
 json ExploredByJson(const Document& doc, const SystemRecord& system) {
@@ -56,40 +117,18 @@ json ExploredByJson(const Document& doc, const SystemRecord& system) {
 }
 
 json RegionJson(const Document& doc, const RegionRecord& r) {
-  json j;
-  PutOwner(j, OwnerOf(doc, r.owner));
-  j.update(json{{"population", r.population},
-                {"species", r.species},
-                {"race_code", r.raceCode},
-                {"terrain", r.terrain},
-                {"base_ecosystem", r.baseEcosystem},
-                {"ecosystem", r.ecosystem}});
+  json j = json::object();
+  RegionMembers(doc, r, Into{j});
   return j;
 }
 
 json PlanetJson(const Document& doc, const SystemRecord& system, std::size_t j, const PlanetRecord& p,
                 const GameText& systemName) {
-  const PlanetRow row = PlanetRowOf(system, j, systemName, &p, doc.players.slots);
+  json planet = json::object();
+  PlanetMembers(doc, system, j, p, systemName, Into{planet});
   json regions = json::array();
   for (const auto& r : p.regions) regions.push_back(RegionJson(doc, r));
-  // The planet's owner as the galaxy dialog's Owner column has it: one player owning every
-  // region, else nobody (the column then says "Disputed" or nothing).
-  Owner owner;
-  if (!p.regions.empty() && std::all_of(p.regions.begin(), p.regions.end(),
-                                        [&](const RegionRecord& r) { return r.owner == p.regions[0].owner; }))
-    owner = OwnerOf(doc, p.regions[0].owner);
-  json planet = {{"number", j}, {"row", GameTextToUtf8(row.planet)}, {"owner_column", GameTextToUtf8(row.owner)}};
-  PutOwner(planet, owner);
-  planet.update(json{{"name", GameTextToUtf8(p.name)},
-                     {"planet_number", p.planetNumber},
-                     {"gravity", p.gravity},
-                     {"biodiversity", p.biodiversity},
-                     {"minerals", p.mineralRichness},
-                     {"natural_temperature", p.naturalTemperature},
-                     {"natural_atmosphere", p.naturalAtmosphere},
-                     {"temperature", p.temperature},
-                     {"atmosphere", p.atmosphere},
-                     {"regions", std::move(regions)}});
+  planet["regions"] = std::move(regions);
   return planet;
 }
 
@@ -164,6 +203,21 @@ std::optional<std::size_t> Index(ApplyContext& ctx, const json& value, const std
   if (!v) return std::nullopt;
   return std::size_t(*v);
 }
+
+// An object's members as a short list, to compare a document's values with.
+class Members {
+ public:
+  Members() { list_.reserve(16); }  // a planet's, without a reallocation
+  void operator()(std::string_view key, json value) { list_.emplace_back(key, std::move(value)); }
+  const json* Find(std::string_view key) const {
+    for (const auto& [k, v] : list_)
+      if (k == key) return &v;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, json>> list_;
+};
 
 struct SystemEntry {
   std::size_t system;
@@ -420,8 +474,7 @@ class GalaxyApplier {
         ctx_.Fault(pat, std::string(kCorruptSaveFile));
         continue;
       }
-      // Rows show the system's name as it was; the edited name is checked after the edit.
-      if (Planet(object, pat, PlanetJson(Doc(), system, *j, *planet, system.storedName), system, *j, *planet)) {
+      if (Planet(object, pat, system, *j, *planet)) {
         edited.push_back(std::move(*planet));
         changed_ = true;
       }
@@ -430,31 +483,31 @@ class GalaxyApplier {
 
   // The planet editor's boxes, typed in the order it mirrors them, then its Ok. True when the
   // planet changed.
-  bool Planet(const json& object, const std::string& pat, const json& before, const SystemRecord& system,
-              std::size_t j, PlanetRecord& planet) {
-    PlanetBoxes boxes = FillPlanetBoxes(planet);
-    bool typed = false;
+  bool Planet(const json& object, const std::string& pat, const SystemRecord& system, std::size_t j,
+              PlanetRecord& planet) {
+    // Rows show the system's name as it was; the edited name is checked after the edit.
+    Members before;
+    PlanetMembers(Doc(), system, j, planet, system.storedName, before);
+    std::optional<PlanetBoxes> boxes;
+    const auto typed = [&]() -> PlanetBoxes& {
+      if (!boxes) boxes = FillPlanetBoxes(planet);
+      return *boxes;
+    };
     std::optional<long long> naturalTemperature, naturalAtmosphere;
     std::optional<std::string> temperature, atmosphere;
     std::vector<std::pair<std::string, const json*>> shown;  // what the edit may change with it
     for (const auto& [key, value] : object.items()) {
-      // Unknown keys are faults already; identity and regions are not values of the planet.
-      const auto current = before.find(key);
-      if (key == "number" || key == "regions" || current == before.end() || value == *current) continue;
+      // Unknown keys are faults already; the identity and the regions are no values of the planet.
+      const json* current = before.Find(key);
+      if (key == "number" || !current || value == *current) continue;
       const auto at = ApplyContext::Child(pat, key);
-      std::uint8_t* byte = key == "gravity"        ? &boxes.gravity
-                           : key == "biodiversity" ? &boxes.biodiversity
-                           : key == "minerals"     ? &boxes.mineralRichness
-                                                   : nullptr;
       if (key == "name") {
-        if (auto name = ctx_.Name(value, at, std::string::npos)) {
-          boxes.name = std::move(*name);
-          typed = true;
-        }
-      } else if (byte) {
+        if (auto name = ctx_.Name(value, at, std::string::npos)) typed().name = std::move(*name);
+      } else if (key == "gravity" || key == "biodiversity" || key == "minerals") {
         if (const auto v = ctx_.WholeNumber(value, at, 0, 255)) {
-          *byte = std::uint8_t(*v);
-          typed = true;
+          auto& b = typed();
+          (key == "gravity" ? b.gravity : key == "biodiversity" ? b.biodiversity : b.mineralRichness) =
+              std::uint8_t(*v);
         }
       } else if (key == "natural_temperature") {
         naturalTemperature = ctx_.WholeNumber(value, at, 0, 255);
@@ -476,31 +529,31 @@ class GalaxyApplier {
     }
     // A natural value goes into its Terraformed box too; a Terraformed value typed after it wins.
     if (naturalTemperature) {
-      boxes.naturalTemperature = std::to_string(*naturalTemperature);
-      boxes.temperature = TerraformedMirror(boxes.naturalTemperature);
+      typed().naturalTemperature = std::to_string(*naturalTemperature);
+      typed().temperature = TerraformedMirror(typed().naturalTemperature);
     }
     if (naturalAtmosphere) {
-      boxes.naturalAtmosphere = std::to_string(*naturalAtmosphere);
-      boxes.atmosphere = TerraformedMirror(boxes.naturalAtmosphere);
+      typed().naturalAtmosphere = std::to_string(*naturalAtmosphere);
+      typed().atmosphere = TerraformedMirror(typed().naturalAtmosphere);
     }
-    if (temperature) boxes.temperature = *temperature;
-    if (atmosphere) boxes.atmosphere = *atmosphere;
-    typed = typed || naturalTemperature || naturalAtmosphere || temperature || atmosphere;
-    if (typed) ApplyPlanetBoxes(planet, boxes);
+    if (temperature) typed().temperature = *temperature;
+    if (atmosphere) typed().atmosphere = *atmosphere;
+    if (boxes) ApplyPlanetBoxes(planet, *boxes);
     bool regions = false;
     if (const auto found = object.find("regions"); found != object.end())
-      regions = Regions(*found, ApplyContext::Child(pat, "regions"), before["regions"], planet);
+      regions = Regions(*found, ApplyContext::Child(pat, "regions"), planet);
     if (!shown.empty()) {
       // The row, the Owner column and the owner follow the names and the regions.
-      const json after = PlanetJson(Doc(), system, j, planet, system.name);
-      for (const auto& [key, value] : shown) ctx_.Unchangeable(*value, after[key], ApplyContext::Child(pat, key));
+      Members after;
+      PlanetMembers(Doc(), system, j, planet, system.name, after);
+      for (const auto& [key, value] : shown) ctx_.Unchangeable(*value, *after.Find(key), ApplyContext::Child(pat, key));
     }
-    return typed || regions;
+    return boxes || regions;
   }
 
   // The region dialog in single mode: it opens on the region, the document's values are chosen,
   // OK. True when a region changed.
-  bool Regions(const json& regions, const std::string& at, const json& before, PlanetRecord& planet) {
+  bool Regions(const json& regions, const std::string& at, PlanetRecord& planet) {
     if (!ctx_.Array(regions, at)) return false;
     std::vector<bool> seen;
     bool changed = false;
@@ -514,47 +567,40 @@ class GalaxyApplier {
       const auto r = ctx_.Identity(object, rat, "region", planet.regions.size(), "region", seen);
       if (!r) continue;
       auto& region = planet.regions[*r];
-      const json& was = before[*r];
-      RegionChoice choice = OpeningChoice(region);
-      bool chose = false;
+      Members was;
+      RegionMembers(Doc(), region, was);
+      std::optional<RegionChoice> choice;
+      const auto chosen = [&]() -> RegionChoice& {
+        if (!choice) choice = OpeningChoice(region);
+        return *choice;
+      };
       std::optional<long long> species, raceCode;
       std::vector<std::pair<std::string, const json*>> shown;
       for (const auto& [key, value] : object.items()) {
-        const auto current = was.find(key);
-        if (key == "region" || current == was.end() || value == *current) continue;
+        const json* current = was.Find(key);
+        if (!current || value == *current) continue;
         const auto vat = ApplyContext::Child(rat, key);
         if (key == "owner") {
-          if (value.is_null()) {
-            choice.owner.reset();
-            chose = true;
-          } else if (const auto slot = Index(ctx_, value, vat, players_, "player slot")) {
-            choice.owner = Doc().players.slots[*slot].id;
-            chose = true;
-          }
+          if (value.is_null())
+            chosen().owner.reset();
+          else if (const auto slot = Index(ctx_, value, vat, players_, "player slot"))
+            chosen().owner = Doc().players.slots[*slot].id;
         } else if (key == "population") {
           if (const auto v = ctx_.Number(value, vat)) {
             auto text = Typed(*v);
-            if (!CoordinateHeld(text)) {
+            if (!CoordinateHeld(text))
               ctx_.Fault(vat, std::string(kStoredNumberRange));
-            } else {
-              choice.population = std::move(text);
-              chose = true;
-            }
+            else
+              chosen().population = std::move(text);
           }
         } else if (key == "species") {
           species = ctx_.WholeNumber(value, vat, 0, 255);
         } else if (key == "race_code") {
           raceCode = ctx_.WholeNumber(value, vat, 0, 255);
         } else if (key == "terrain") {
-          if (const auto v = ctx_.WholeNumber(value, vat, 0, 255)) {
-            choice.terrain = std::uint8_t(*v);
-            chose = true;
-          }
+          if (const auto v = ctx_.WholeNumber(value, vat, 0, 255)) chosen().terrain = std::uint8_t(*v);
         } else if (key == "base_ecosystem") {
-          if (const auto v = ctx_.WholeNumber(value, vat, -2, 2)) {
-            choice.baseEcosystemItem = int(*v) + 2;
-            chose = true;
-          }
+          if (const auto v = ctx_.WholeNumber(value, vat, -2, 2)) chosen().baseEcosystemItem = int(*v) + 2;
         } else {
           shown.emplace_back(key, &value);
         }
@@ -567,21 +613,21 @@ class GalaxyApplier {
           return race.SpeciesIndex() == s && race.OwnerId() == c;
         });
         if (offered) {
-          choice.species = s;
-          choice.raceCode = c;
-          chose = true;
+          chosen().species = s;
+          chosen().raceCode = c;
         } else {
           ctx_.Fault(ApplyContext::Child(rat, species ? "species" : "race_code"),
                      "no race record has species " + std::to_string(s) + " and race code " + std::to_string(c));
         }
       }
-      if (chose) {
-        ApplyRegionChoice(region, choice);
+      if (choice) {
+        ApplyRegionChoice(region, *choice);
         changed = true;
       }
       if (!shown.empty()) {
-        const json after = RegionJson(Doc(), region);
-        for (const auto& [key, value] : shown) ctx_.Unchangeable(*value, after[key], ApplyContext::Child(rat, key));
+        Members after;
+        RegionMembers(Doc(), region, after);
+        for (const auto& [key, value] : shown) ctx_.Unchangeable(*value, *after.Find(key), ApplyContext::Child(rat, key));
       }
     }
     return changed;
