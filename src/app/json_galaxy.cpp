@@ -158,17 +158,13 @@ std::optional<json> DumpSystems(Document& doc, MessageSink& sink, Progress& prog
 namespace {
 
 // The galaxy's operations tell the user what they find odd as ever; "Corrupt save file"
-// becomes the document's fault instead.
+// becomes the document's fault instead (their results say so).
 class GalaxySink : public MessageSink {
  public:
   explicit GalaxySink(MessageSink& out) : out_(out) {}
   void Report(std::string_view text) override {
-    if (text == kCorruptSaveFile)
-      corrupt = true;
-    else
-      out_.Report(text);
+    if (text != kCorruptSaveFile) out_.Report(text);
   }
-  bool corrupt = false;
 
  private:
   MessageSink& out_;
