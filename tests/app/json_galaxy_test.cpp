@@ -56,7 +56,7 @@ TEST(GalaxyDocument, UnchangedDumpLeavesEveryByte) {
 struct FaultCase {
   const char* what;
   std::function<void(json&)> edit;  // on the demo's dumped systems
-  std::vector<std::string> faults;  // none: the document is taken
+  std::vector<std::string> faults;  // none: the document is taken, and dumps as edited
 };
 
 void ExpectFaults(const std::vector<FaultCase>& cases) {
@@ -69,6 +69,9 @@ void ExpectFaults(const std::vector<FaultCase>& cases) {
     json systems = dumped;
     c.edit(systems);
     EXPECT_EQ(Apply(*fresh, systems), c.faults) << c.what;
+    if (c.faults.empty()) {
+      EXPECT_EQ(json::diff(systems, Systems(*fresh)), json::array()) << c.what;
+    }
   }
 }
 
@@ -86,13 +89,15 @@ TEST(GalaxyDocument, FaultsAtTheirPointers) {
          s[0]["z"] = -1;
          s[3]["planets"][1]["natural_temperature"] = 255;
          s[3]["planets"][1]["natural_atmosphere"] = 0;
+         s[3]["planets"][1]["atmosphere"] = 0.0;  // the terraformed value follows the natural one
          s[3]["planets"][1]["temperature"] = 1099511627776.0;
          s[0]["planets"][0]["regions"][0]["base_ecosystem"] = -2;
+         s[0]["planets"][0]["regions"][0]["ecosystem"] = -1;  // the base's difference kept
          s[0]["planets"][0]["regions"][1]["base_ecosystem"] = 2;
          s[0]["planets"][0]["regions"][1]["ecosystem"] = 2;  // follows the base ecosystem
          s[0]["planets"][0]["regions"][1]["population"] = 0;
          s[0]["planets"][0]["regions"][1]["terrain"] = 255;
-         s[0]["explored_by"] = {3, 1};
+         s[0]["explored_by"] = {1, 3};
        },
        {}},
       {"coordinates past the ends and between -1 and 0",

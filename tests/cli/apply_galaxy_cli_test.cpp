@@ -150,7 +150,7 @@ TEST(ApplyGalaxyCli, EditedDumpComesBack) {
   const auto r = test::RunQ3Save(dir, "apply " + game + " " + document + " -o " + out);
   ASSERT_EQ(r.code, 0) << r.err;
   const json again = Dump(dir, out);
-  EXPECT_EQ(LanesSorted(again["systems"]), LanesSorted(edited["systems"]));
+  EXPECT_EQ(json::diff(LanesSorted(edited["systems"]), LanesSorted(again["systems"])), json::array());
 }
 
 // A refused document writes nothing and names every fault; --dry-run writes nothing either.
