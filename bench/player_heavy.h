@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/save_builder.h"
 #include "support/temp_dir.h"
@@ -28,8 +29,10 @@ struct PlayerHeavySave {
   std::size_t designs = 0;
   int technologies = 0;
 
-  explicit PlayerHeavySave(int megabytes) {
+  // after: sections behind the player section (a galaxy), counted in the size asked for.
+  explicit PlayerHeavySave(int megabytes, std::vector<q3::Bytes> after = {}) {
     auto plan = q3::test::DefaultSave();
+    for (auto& section : after) plan.after.push_back(std::move(section));
     plan.header.players.resize(31);
     plan.players.records.assign(kPlayers, q3::test::PlayerRecordSpec{});
     technologies = 2000 + 200 * megabytes;

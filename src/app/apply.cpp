@@ -1,6 +1,7 @@
 // Reading a changes document and the checks every area shares; the settings area.
 #include "app/apply.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -95,11 +96,8 @@ bool ApplyContext::Object(const json& value, const std::string& pointer,
     Fault(pointer, Refused("an object", value));
     return false;
   }
-  for (const auto& [key, member] : value.items()) {
-    bool known = false;
-    for (const auto k : keys) known = known || k == key;
-    if (!known) Fault(Child(pointer, key), "unknown key");
-  }
+  for (const auto& [key, member] : value.items())
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) Fault(Child(pointer, key), "unknown key");
   return true;
 }
 

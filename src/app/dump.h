@@ -27,8 +27,9 @@ nlohmann::json DumpSettings(const GameSettings& settings);
 std::optional<nlohmann::json> DumpPlayers(Document& doc, const Configuration& config, MessageSink& sink);
 // Each design as `design --json` has it, with "slot" and "design" beside it.
 std::optional<nlohmann::json> DumpDesigns(Document& doc, const Configuration& config, MessageSink& sink);
-// Each system as `systems --json` has it, with "explored_by" (slots) and "planets" (each as
-// `planets --json` has it, with its regions).
+// Each system as `systems --json` has it, with "explored_by" (slots) in place of one player's
+// "explored" and "planets" (each as `planets --json` has it, each region with its index as
+// "region") in place of their count (app/json_galaxy.h builds them).
 std::optional<nlohmann::json> DumpSystems(Document& doc, MessageSink& sink, Progress& progress);
 
 }  // namespace q3

@@ -158,18 +158,6 @@ class TextTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
-// The slot whose player number is number (the first of the galaxy's 32), and its name.
-struct Owner {
-  std::optional<std::size_t> slot;
-  GameText name;
-  std::optional<std::uint8_t> number;  // the stored player number; none for no single owner
-};
-// The slot carrying player number number (none for 255, unowned, or a number no slot carries).
-Owner OwnerOf(const Document& doc, std::uint8_t number);
-// Owners in JSON, the same everywhere: "owner" the slot number (null when no slot owns it),
-// "owner_name" the slot's name (null then), "owner_number" the stored player number (255
-// unowned; null when there is no single owner), so an owner no slot carries still shows.
-void PutOwner(nlohmann::json& j, const Owner& owner);
 // Slot and design arguments: false after printing what is wrong (exit with kExitUsage).
 bool CheckSlot(const Document& doc, int slot, std::string_view command);
 bool CheckDesign(const Document& doc, int slot, int design, std::string_view command);

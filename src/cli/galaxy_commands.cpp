@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/json_galaxy.h"
 #include "cli/cli.h"
 #include "galaxy/galaxy_edit.h"
 #include "galaxy/habitability.h"
@@ -80,18 +81,6 @@ std::string Format(const char* format, double v) {
   return buf;
 }
 
-nlohmann::json RegionJson(const Document& doc, const RegionRecord& r) {
-  nlohmann::json j;
-  PutOwner(j, OwnerOf(doc, r.owner));
-  j.update(nlohmann::json{{"population", r.population},
-                          {"species", r.species},
-                          {"race_code", r.raceCode},
-                          {"terrain", r.terrain},
-                          {"base_ecosystem", r.baseEcosystem},
-                          {"ecosystem", r.ecosystem}});
-  return j;
-}
-
 // The editing commands share GAME, the write target and a body that edits an open galaxy.
 CLI::App* EditCommand(CLI::App& app, const std::string& name, const std::string& help, std::string& game,
                       WriteTarget& target) {
@@ -121,22 +110,15 @@ void AddSystemsCommand(CLI::App& app, Context& ctx) {
     TextTable table({"SYSTEM", "NAME", "KIND", "X", "Y", "Z", "EXPLORED", "PLANETS", "LANES (SYSTEM:TYPE)"});
     for (std::size_t i = 0; i < g->galaxy->systems.size(); ++i) {
       const auto& s = g->galaxy->systems[i];
-      nlohmann::json lanes = nlohmann::json::array();
-      for (const auto& row : LaneRows(*g->galaxy, int(i)))
-        lanes.push_back({{"system", row.otherEnd}, {"type", row.type}});
+      auto system = SystemJson(*g->galaxy, int(i));
       const bool explored = s.Explored(*player) < kNotExplored;
       if (o->json) {
-        list.push_back({{"number", i},
-                        {"name", JsonText(s.name)},
-                        {"kind", std::string(1, char(s.kind))},
-                        {"x", s.x},
-                        {"y", s.y},
-                        {"z", s.z},
-                        {"explored", explored},
-                        {"lanes", lanes},
-                        {"planets", s.planets.size()}});
+        system["explored"] = explored;
+        system["planets"] = s.planets.size();
+        list.push_back(std::move(system));
         continue;
       }
+      const auto& lanes = system["lanes"];
       std::string laneText;
       for (const auto& l : lanes)
         laneText +=
@@ -168,33 +150,11 @@ void AddPlanetsCommand(CLI::App& app, Context& ctx) {
     if (!g) return kExitFailure;
     if (!CheckSystem(*g->galaxy, o->system, "planets")) return kExitUsage;
     const auto& s = g->galaxy->systems[std::size_t(o->system)];
-    const auto rows = PlanetRows(*g->galaxy, o->system, s.name, g->doc->players.slots, ctx.sink);
     nlohmann::json list = nlohmann::json::array();
     for (std::size_t j = 0; j < s.planets.size(); ++j) {
       const auto p = g->galaxy->ReadPlanet(s.planets[j].offset, ctx.sink);
       if (!p) return kExitFailure;
-      nlohmann::json regions = nlohmann::json::array();
-      for (const auto& r : p->regions) regions.push_back(RegionJson(*g->doc, r));
-      // The planet's owner as the galaxy dialog's Owner column has it: one player owning
-      // every region, else nobody (the column then says "Disputed" or nothing).
-      Owner owner;
-      if (!p->regions.empty() && std::all_of(p->regions.begin(), p->regions.end(),
-                                             [&](const RegionRecord& r) { return r.owner == p->regions[0].owner; }))
-        owner = OwnerOf(*g->doc, p->regions[0].owner);
-      nlohmann::json planet = {
-          {"number", j}, {"row", JsonText(rows[j].planet)}, {"owner_column", JsonText(rows[j].owner)}};
-      PutOwner(planet, owner);
-      planet.update(nlohmann::json{{"name", JsonText(p->name)},
-                                   {"planet_number", p->planetNumber},
-                                   {"gravity", p->gravity},
-                                   {"biodiversity", p->biodiversity},
-                                   {"minerals", p->mineralRichness},
-                                   {"natural_temperature", p->naturalTemperature},
-                                   {"natural_atmosphere", p->naturalAtmosphere},
-                                   {"temperature", p->temperature},
-                                   {"atmosphere", p->atmosphere},
-                                   {"regions", regions}});
-      list.push_back(std::move(planet));
+      list.push_back(PlanetJson(*g->doc, s, j, *p, s.name));
     }
     if (o->json) PrintJson(list);
     if (list.empty()) return NothingFound("planets", "system " + std::to_string(o->system) + " has no planets");

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "cli/cli.h"
-#include "save/planets.h"
 
 namespace q3::cli {
 
@@ -142,20 +141,6 @@ void TextTable::Print(std::ostream& out, std::string_view indent) const {
   };
   line(headings_);
   for (const auto& r : rows) line(r);
-}
-
-Owner OwnerOf(const Document& doc, std::uint8_t number) {
-  const auto& slots = doc.players.slots;
-  if (number != 255)
-    for (std::size_t i = 0; i < slots.size() && i < std::size_t(kGalaxyPlayers); ++i)
-      if (slots[i].id == number) return {i, slots[i].name, number};
-  return {std::nullopt, {}, number};
-}
-
-void PutOwner(nlohmann::json& j, const Owner& owner) {
-  j["owner"] = owner.slot ? nlohmann::json(*owner.slot) : nlohmann::json(nullptr);
-  j["owner_name"] = owner.slot ? nlohmann::json(JsonText(owner.name)) : nlohmann::json(nullptr);
-  j["owner_number"] = owner.number ? nlohmann::json(*owner.number) : nlohmann::json(nullptr);
 }
 
 }  // namespace q3::cli

@@ -269,25 +269,30 @@ GameText OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& sl
   return {};  // a player number that no slot carries
 }
 
+PlanetRow PlanetRowOf(const SystemRecord& system, std::size_t j, const GameText& name, const PlanetRecord* planet,
+                      const std::vector<PlayerSlot>& slots) {
+  PlanetRow row;
+  // The display name is the planet's own, as the planet editor shows and writes it; a planet
+  // the game left unnamed shows the system's name and its numeral.
+  if (j < system.planets.size() && !system.planets[j].displayName.empty()) {
+    row.planet = system.planets[j].displayName;
+  } else if (planet && !planet->name.empty()) {
+    row.planet = planet->name;
+  } else {
+    row.planet = GameText::FromBytes(name.Bytes() + " " + RomanNumeral(int(j) + 1));
+  }
+  if (planet) row.owner = OwnerText(*planet, slots);
+  return row;
+}
+
 std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, const GameText& name,
                                   const std::vector<PlayerSlot>& slots, MessageSink& sink) {
   std::vector<PlanetRow> rows;
   if (!ValidSystem(galaxy, system)) return rows;
   const auto& s = galaxy.systems[std::size_t(system)];
   for (std::size_t j = 0; j < s.planets.size(); ++j) {
-    PlanetRow row;
-    // The display name is the planet's own, as the planet editor shows and writes it; a planet
-    // the game left unnamed shows the system's name and its numeral.
     const auto planet = galaxy.ReadPlanet(s.planets[j].offset, sink);
-    if (!s.planets[j].displayName.empty()) {
-      row.planet = s.planets[j].displayName;
-    } else if (planet && !planet->name.empty()) {
-      row.planet = planet->name;
-    } else {
-      row.planet = GameText::FromBytes(name.Bytes() + " " + RomanNumeral(int(j) + 1));
-    }
-    if (planet) row.owner = OwnerText(*planet, slots);
-    rows.push_back(std::move(row));
+    rows.push_back(PlanetRowOf(s, j, name, planet ? &*planet : nullptr, slots));
   }
   return rows;
 }

@@ -115,6 +115,9 @@ struct PlanetRow {
 // A planet that cannot be walked gets an empty owner.
 std::vector<PlanetRow> PlanetRows(const GalaxyState& galaxy, int system, const GameText& name,
                                   const std::vector<PlayerSlot>& slots, MessageSink& sink);
+// Row j of that list from a planet already read (null: it could not be walked).
+PlanetRow PlanetRowOf(const SystemRecord& system, std::size_t j, const GameText& name, const PlanetRecord* planet,
+                      const std::vector<PlayerSlot>& slots);
 // The Owner column of one planet.
 GameText OwnerText(const PlanetRecord& planet, const std::vector<PlayerSlot>& slots);
 

@@ -344,6 +344,22 @@ bool GalaxyState::WritePlanet(const PlanetRecord& planet, MessageSink& sink) {
   }
 }
 
+bool GalaxyState::WritePlanets(std::span<const PlanetRecord> planets, MessageSink& sink) {
+  ++planetWrites_;
+  std::vector<Edit> edits;
+  try {
+    for (const auto& planet : planets) {
+      auto write = PlanetWriteEdits(image_.View(), planet, sink);
+      for (auto& e : write.edits) edits.push_back(std::move(e));
+    }
+  } catch (const CorruptSave&) {
+    sink.Report(kCorruptSaveFile);
+    return false;
+  }
+  ApplyEdits(std::move(edits));
+  return true;
+}
+
 bool GalaxyState::WriteRegion(const RegionRecord& region, MessageSink& sink) {
   ++planetWrites_;
   try {

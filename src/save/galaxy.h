@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ class GalaxyState : public OffsetHolder {
   // Planet operations on the image; each keeps the section length current.
   std::optional<PlanetRecord> ReadPlanet(std::uint32_t offset, MessageSink& sink) const;
   bool WritePlanet(const PlanetRecord& planet, MessageSink& sink);
+  // Many planets (each once), each read from the image as it is now, in one pass: a renamed planet moves
+  // the rest of the image once for all of them, not once each. The bytes and offsets come out
+  // as WritePlanet one by one (each planet read afresh) leaves them. Nothing changes when one
+  // of them cannot be walked.
+  bool WritePlanets(std::span<const PlanetRecord> planets, MessageSink& sink);
   bool WriteRegion(const RegionRecord& region, MessageSink& sink);
   bool ExplorePlanet(const PlanetRecord& planet, std::uint8_t system, std::uint8_t player, MessageSink& sink) {
     return SetPlanetKnowledge(planet, system, player, true, sink);

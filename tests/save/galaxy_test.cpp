@@ -351,6 +351,53 @@ TEST(PlanetRecords, WritePlanetNameAndFields) {
 
 // The region's fractional values are held in single precision: one the user did not change
 // keeps its stored bytes, a changed one is written from single precision.
+// Many planets written at once (the document's renames) leave the bytes and every offset as the
+// same writes one by one do: names that grow, shrink and keep their length, fields and regions,
+// in planets before and behind one another and in different systems.
+TEST(PlanetRecords, WritePlanetsAtOnceEqualsOneByOne) {
+  const auto plan = test::GeneratedGalaxy(4, 3, 2);
+  const auto edit = [](PlanetRecord p, int s, int j) {
+    p.name = GameText::FromBytes(std::string(std::size_t(1 + (s * 3 + j) % 12), char('a' + j)));
+    p.gravity = std::uint8_t(s + j);
+    p.temperature = 10.5 * j;
+    p.regions[1].owner = std::uint8_t(s);
+    p.regions[1].population = 2.5f * float(j);
+    return p;
+  };
+  const std::vector<std::pair<int, int>> which = {{0, 0}, {0, 2}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {3, 1}};
+  Loaded single(plan), batch(plan);
+  for (const auto& [s, j] : which) ASSERT_TRUE(single.galaxy.WritePlanet(edit(single.Planet(s, j), s, j), single.sink));
+  std::vector<PlanetRecord> planets;
+  for (const auto& [s, j] : which) planets.push_back(edit(batch.Planet(s, j), s, j));
+  ASSERT_TRUE(batch.galaxy.WritePlanets(planets, batch.sink));
+
+  EXPECT_TRUE(batch.image.Data() == single.image.Data());
+  EXPECT_TRUE(batch.LengthConsistent());
+  EXPECT_EQ(batch.galaxy.GalaxyLength(), single.galaxy.GalaxyLength());
+  for (std::size_t s = 0; s < plan.systems.size(); ++s) {
+    EXPECT_EQ(batch.galaxy.systems[s].offset, single.galaxy.systems[s].offset) << s;
+    for (std::size_t j = 0; j < 3; ++j) {
+      EXPECT_EQ(batch.galaxy.systems[s].planets[j].offset, single.galaxy.systems[s].planets[j].offset);
+      EXPECT_EQ(batch.galaxy.systems[s].planets[j].knowledge.offset,
+                single.galaxy.systems[s].planets[j].knowledge.offset);
+    }
+  }
+  EXPECT_EQ(batch.Planet(2, 2).name, edit(batch.Planet(2, 2), 2, 2).name);
+}
+
+// A planet that cannot be walked stops the whole write before any byte changes.
+TEST(PlanetRecords, WritePlanetsWithADamagedPlanetWritesNothing) {
+  Loaded l(test::GeneratedGalaxy(2, 2, 1));
+  const auto original = l.image.Data();
+  auto good = l.Planet(0, 0);
+  good.name = "Longer name than before"_gt;
+  auto bad = l.Planet(1, 1);
+  bad.offset = l.image.Length() - 3;
+  EXPECT_FALSE(l.galaxy.WritePlanets(std::vector<PlanetRecord>{good, bad}, l.sink));
+  EXPECT_EQ(l.sink.messages, std::vector<std::string>{"Corrupt save file"});
+  EXPECT_TRUE(l.image.Data() == original);
+}
+
 TEST(PlanetRecords, RegionWriteKeepsUntouchedValuesAndSinglePrecision) {
   Loaded l(AllCounts32());
   auto terra = l.Planet(0, 0);
