@@ -270,6 +270,10 @@ std::vector<ApplyFault> ApplyChanges(Document& doc, const json& changes, const C
   if (const auto version = changes.find("version"); version != changes.end() && *version != kDumpVersion)
     ctx.Fault("/version", "must be " + std::to_string(kDumpVersion) + " (this editor reads version " +
                               std::to_string(kDumpVersion) + ")");
+  if (changes.contains("players") && changes.contains("systems")) {
+    RecordingSink quiet;  // a galaxy that does not read is reported by the systems part
+    ctx.galaxyAsOpened = DumpSystems(doc, quiet, progress);
+  }
   // The fixed order: settings, players and races, designs, then the galaxy.
   if (const auto part = changes.find("settings"); part != changes.end()) ApplySettings(ctx, *part, "/settings");
   if (const auto part = changes.find("players"); part != changes.end()) ApplyPlayers(ctx, *part, "/players");

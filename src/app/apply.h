@@ -4,6 +4,7 @@
 // "design", a system's or planet's "number", "region"); a field the document leaves out stays
 // as it is, and only a field whose value differs from the savegame's is applied.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ class ApplyContext {
   MessageSink& sink;
   Progress& progress;
   std::vector<ApplyFault> faults;
+  // The galaxy's systems as dumped before the document's first change, when the document
+  // changes players too: what the players part changes in the galaxy (owners' names, the
+  // species a race change replaces) then still counts as unchanged where the document left it.
+  std::optional<nlohmann::json> galaxyAsOpened;
 
   void Fault(std::string pointer, std::string message) { faults.push_back({std::move(pointer), std::move(message)}); }
   bool Failed() const { return !faults.empty(); }

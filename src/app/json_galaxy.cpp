@@ -470,7 +470,7 @@ class GalaxyApplier {
         ctx_.Fault(pat, std::string(kCorruptSaveFile));
         continue;
       }
-      if (Planet(object, pat, system, *j, *planet)) {
+      if (Planet(object, pat, e.system, system, *j, *planet)) {
         edited.push_back(std::move(*planet));
         changed_ = true;
       }
@@ -479,7 +479,7 @@ class GalaxyApplier {
 
   // The planet editor's boxes, typed in the order it mirrors them, then its Ok. True when the
   // planet changed.
-  bool Planet(const json& object, const std::string& pat, const SystemRecord& system, std::size_t j,
+  bool Planet(const json& object, const std::string& pat, std::size_t s, const SystemRecord& system, std::size_t j,
               PlanetRecord& planet) {
     // Rows show the system's name as it was; the edited name is checked after the edit.
     Members before;
@@ -495,7 +495,7 @@ class GalaxyApplier {
     for (const auto& [key, value] : object.items()) {
       // Unknown keys are faults already; the identity and the regions are no values of the planet.
       const json* current = before.Find(key);
-      if (key == "number" || !current || value == *current) continue;
+      if (key == "number" || !current || value == *current || AsOpened(value, key, s, j)) continue;
       const auto at = ApplyContext::Child(pat, key);
       if (key == "name") {
         if (auto name = ctx_.Name(value, at, std::string::npos)) typed().name = std::move(*name);
@@ -537,7 +537,7 @@ class GalaxyApplier {
     if (boxes) ApplyPlanetBoxes(planet, *boxes);
     bool regions = false;
     if (const auto found = object.find("regions"); found != object.end())
-      regions = Regions(*found, ApplyContext::Child(pat, "regions"), planet);
+      regions = Regions(*found, ApplyContext::Child(pat, "regions"), s, j, planet);
     if (!shown.empty()) {
       // The row, the Owner column and the owner follow the names and the regions.
       Members after;
@@ -549,7 +549,7 @@ class GalaxyApplier {
 
   // The region dialog in single mode: it opens on the region, the document's values are chosen,
   // OK. True when a region changed.
-  bool Regions(const json& regions, const std::string& at, PlanetRecord& planet) {
+  bool Regions(const json& regions, const std::string& at, std::size_t s, std::size_t j, PlanetRecord& planet) {
     if (!ctx_.Array(regions, at)) return false;
     std::vector<bool> seen;
     bool changed = false;
@@ -574,7 +574,7 @@ class GalaxyApplier {
       std::vector<std::pair<std::string, const json*>> shown;
       for (const auto& [key, value] : object.items()) {
         const json* current = was.Find(key);
-        if (!current || value == *current) continue;
+        if (!current || value == *current || AsOpened(value, key, s, j, *r)) continue;
         const auto vat = ApplyContext::Child(rat, key);
         if (key == "owner") {
           if (value.is_null())
@@ -627,6 +627,24 @@ class GalaxyApplier {
       }
     }
     return changed;
+  }
+
+  // Whether a planet's or region's value is the one the savegame had when the document began:
+  // the players part may have changed it first (a renamed owner, the species a race change
+  // put in its regions), and a value left as dumped is no change of the galaxy's.
+  bool AsOpened(const json& value, const std::string& key, std::size_t s, std::size_t j,
+                std::optional<std::size_t> r = std::nullopt) const {
+    if (!ctx_.galaxyAsOpened || s >= ctx_.galaxyAsOpened->size()) return false;
+    const auto& planets = (*ctx_.galaxyAsOpened)[s]["planets"];
+    if (j >= planets.size()) return false;
+    const json* object = &planets[j];
+    if (r) {
+      const auto& regions = (*object)["regions"];
+      if (*r >= regions.size()) return false;
+      object = &regions[*r];
+    }
+    const auto found = object->find(key);
+    return found != object->end() && *found == value;
   }
 
   ApplyContext& ctx_;

@@ -120,6 +120,9 @@ TEST(Q3SaveApplyPlayers, EditedDumpComesBackFromTheNextDump) {
   for (const char* key : {"role_name", "hull_graphic", "totals", "hull_parts"})
     follow.push_back("/designs/" + std::to_string(pathfinder) + "/" + key);
   for (const auto& pointer : follow) expected[json::json_pointer(pointer)] = next[json::json_pointer(pointer)];
+  // The galaxy shows the players' new names as its owners' names: it follows too.
+  expected["systems"] = next["systems"];
+  EXPECT_NE(next["systems"].dump().find("\"owner_name\":\"Sporefather\""), std::string::npos);
   EXPECT_EQ(next, expected);
   EXPECT_EQ(next["designs"][pathfinder]["role_name"], "Planet Destroyer");
 

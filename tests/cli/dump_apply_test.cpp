@@ -8,6 +8,7 @@
 #include "platform/native.h"
 #include "q3save_runner.h"
 #include "support/demo.h"
+#include "support/galaxy_builder.h"
 #include "support/save_builder.h"
 #include "support/zip_builder.h"
 
@@ -29,14 +30,19 @@ TEST(DumpApply, DumpsMatchTheSchema) {
   GTEST_SKIP() << "the schema is checked by Python's jsonschema on the build machine";
 #else
   test::TempDir dir;
-  std::vector<std::pair<std::string, Bytes>> saves = {{"Demo.GAM", test::DemoSave()},
-                                                       {"Default.GAM", test::BuildSave(test::DefaultSave())}};
+  // Player sections of several shapes, each before a galaxy of its own.
+  const auto withGalaxy = [](test::SaveSpec plan, const test::GalaxySpec& galaxy) {
+    plan.after.push_back(test::BuildGalaxy(galaxy));
+    return test::BuildSave(plan);
+  };
+  std::vector<std::pair<std::string, Bytes>> saves = {
+      {"Demo.GAM", test::DemoSave()}, {"Sample.GAM", withGalaxy(test::DefaultSave(), test::SampleGalaxy())}};
   auto lean = test::DefaultSave();
   for (auto& r : lean.players.records) r.designs = {test::EveryKindDesign()};
-  saves.emplace_back("Lean.GAM", test::BuildSave(lean));
+  saves.emplace_back("Lean.GAM", withGalaxy(lean, test::GeneratedGalaxy(20, 3, 2)));
   auto noRecords = test::DefaultSave();
   noRecords.players.records.clear();
-  saves.emplace_back("NoRecords.GAM", test::BuildSave(noRecords));
+  saves.emplace_back("NoRecords.GAM", withGalaxy(noRecords, test::DemoGalaxy()));
   std::string files;
   for (const auto& [name, bytes] : saves) {
     test::WriteFile(dir.File(name), bytes);
