@@ -186,7 +186,7 @@ std::optional<std::size_t> ApplyContext::Identity(const json& object, const std:
   }
   const std::string at = Child(pointer, key);
   if (count == 0) {
-    Fault(at, "there is no " + std::string(what));
+    Fault(at, "no " + std::string(what) + " " + Shown(*found) + " (there is none)");
     return std::nullopt;
   }
   const auto index = WholeNumber(*found, at, 0, static_cast<long long>(count) - 1);

@@ -194,7 +194,7 @@ TEST(GalaxyDocument, IdentityFaults) {
          p[0]["regions"] = {{{"region", 1}}, {{"region", 1}}, {{"region", 2}}};
          s[2]["planets"] = {{{"number", 0}}};
        },
-       {"/systems/2/planets/0/number: there is no planet", "/systems/3/planets/0/regions/1/region: region 1 is named twice",
+       {"/systems/2/planets/0/number: no planet 0 (there is none)", "/systems/3/planets/0/regions/1/region: region 1 is named twice",
         "/systems/3/planets/0/regions/2/region: no region 2 (0..1)", "/systems/3/planets/1/number: no planet 3 (0..2)",
         "/systems/3/planets/2/number: planet 2 is named twice"}},
       {"not a list", [](json& s) { s = {{"number", 1}}; }, {"/systems: must be a list, not an object"}},
