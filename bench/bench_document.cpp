@@ -47,6 +47,8 @@ Fixture& Large(int megabytes) {
 
 void Describe(benchmark::State& state, const Fixture& f) {
   state.counters["MB"] = double(f.save.size) / 1e6;
+  // The dump holds every design in full: with thousands of them they, not the galaxy, set its cost.
+  state.counters["designs"] = double(f.save.designs);
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.save.size));
 }
 
