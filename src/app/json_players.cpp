@@ -255,10 +255,6 @@ std::optional<json> DumpDesigns(Document& doc, const Configuration&, MessageSink
 
 namespace {
 
-// The player editor's lists: 32 colours, flags 0..37.
-constexpr long long kLastColour = 31;
-constexpr long long kLastFlag = kFlagCount - 1;
-
 bool IsAmong(std::string_view key, std::initializer_list<std::string_view> keys) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }

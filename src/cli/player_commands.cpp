@@ -6,6 +6,7 @@
 
 #include "app/json_players.h"
 #include "cli/cli.h"
+#include "players/player_editor.h"
 #include "save/ship_design.h"
 #include "ships/design_file.h"
 
@@ -13,9 +14,6 @@ namespace q3::cli {
 
 namespace {
 
-// Player editor lists: 32 colours, flags 0..37.
-constexpr int kLastColour = 31;
-constexpr int kLastFlag = 37;
 
 nlohmann::json DesignJson(std::size_t index, const ShipDesign& d) {
   nlohmann::json totals;

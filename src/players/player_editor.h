@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/player_colours.h"
 #include "save/header.h"
 #include "save/image.h"
 #include "save/player_slot.h"
@@ -15,6 +16,9 @@
 namespace q3 {
 
 inline constexpr int kFlagCount = 38;  // "0" .. "37"
+// The ends of the player editor's lists, for whoever sets a colour or flag by number.
+inline constexpr int kLastColour = PlayerColourTable::kCount - 1;
+inline constexpr int kLastFlag = kFlagCount - 1;
 
 struct RaceLine {
   GameText text;           // the race's display name

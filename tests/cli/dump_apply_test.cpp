@@ -77,6 +77,8 @@ TEST(DumpApply, SettingsChangeWritesWhatSetWrites) {
     const char* command;
   } cases[] = {
       {R"({"settings":{"turn_length":20}})", "--turn-length 20"},
+      {R"({"settings":{"turn_length":1}})", "--turn-length 1"},
+      {R"({"settings":{"combat_timer":60}})", "--combat-timer 1"},
       {R"({"settings":{"turn_length_unlimited":1}})", "--turn-length-unlimited 1"},
       {R"({"settings":{"combat_limit":10}})", "--combat-limit 10"},
       {R"({"settings":{"combat_limit":0}})", "--combat-limit 0"},
@@ -110,6 +112,10 @@ TEST(DumpApply, RefusedDocumentNamesEveryFaultAndWritesNothing) {
        {"/settings/turn_length: 21 is outside 1..20", "/settings/combat_limit: -2 is outside -1..10",
         "/settings/combat_timer: 90 is not whole minutes", "/settings/bogus: unknown key", "/version: must be 1"}},
       {R"({"settings":{"turn_length":0}})", {"/settings/turn_length: 0 is outside 1..20"}},
+      {R"({"settings":{"combat_limit":11,"combat_timer":660,"difficulty":4,"senate_victory":2}})",
+       {"/settings/combat_limit: 11 is outside -1..10", "/settings/combat_timer: 660 is outside 60..600",
+        "/settings/difficulty: 4 is outside 0..3", "/settings/senate_victory: 2 is outside 0..1"}},
+      {R"({"settings":{"combat_timer":0}})", {"/settings/combat_timer: 0 is outside 60..600"}},
       {R"({"settings":{"turn_length":"8"}})", {"/settings/turn_length: must be a whole number, not a string (\"8\")"}},
       // Both changed, to different difficulties (a stale name beside a changed number is fine).
       {R"({"settings":{"difficulty":0,"difficulty_name":"Impossible"}})", {"names another difficulty"}},
